@@ -1,0 +1,182 @@
+#include "platform/test/test_backend.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/error.h"
+#include "platform/sound/sound.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/modal.h"
+
+namespace platform::test {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class TestBuffer : public DirectSoundBuffer {
+ public:
+  TestBuffer(TestBackend& b, std::string name) : b_(b), name_(std::move(name)) {}
+  void Play(int flags) override {
+    b_.soundLog.push_back("play " + name_ + (flags & DSBPLAY_LOOPING ? " looping" : " once"));
+  }
+  void Stop() override { b_.soundLog.push_back("stop " + name_); }
+
+ private:
+  TestBackend& b_;
+  std::string name_;
+};
+
+class TestSoundDevice : public SoundDevice {
+ public:
+  explicit TestSoundDevice(TestBackend& b) : b_(b) {}
+  void SetCooperativeLevel(int64_t, int level) override {
+    if (b_.refuseCooperativeLevel) throw Error("cooperative level refused");
+    b_.soundLog.push_back("cooperative " + std::to_string(level));
+  }
+  std::shared_ptr<DirectSoundBuffer> LoadBuffer(const std::string& path,
+                                                WAVEFORMATEX& format) override {
+    std::string name = BaseName(path);
+    if (b_.missingSoundFiles.count(name)) throw Error("missing sound file " + name);
+    std::string p = path;
+    for (char& ch : p) {
+      if (ch == '\\') ch = '/';
+    }
+    if (!std::filesystem::exists(p)) throw Error("no sound file at " + p);
+    format.nFormatTag = 1;
+    b_.soundLog.push_back("load " + name);
+    return std::make_shared<TestBuffer>(b_, name);
+  }
+
+ private:
+  TestBackend& b_;
+};
+
+}  // namespace
+
+TestBackend::TestBackend() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  programFolder = ec ? std::string(".") : exe.parent_path().string();
+}
+
+void TestBackend::CollectEvents(std::vector<InputEvent>& out) {
+  if (++yields > yieldLimit) throw std::runtime_error("test back end: too many yields");
+  now += msPerYield;
+  if (onYield) onYield();
+  while (!queue_.empty()) {
+    out.push_back(std::move(queue_.front()));
+    queue_.pop_front();
+  }
+}
+
+void TestBackend::FormShown(Form& form) { windowLog.push_back("show " + form.name); }
+void TestBackend::FormHidden(Form& form) { windowLog.push_back("hide " + form.name); }
+void TestBackend::FormUnloaded(Form& form) { windowLog.push_back("unload " + form.name); }
+
+void TestBackend::MessageBox(const std::string& prompt, int style, const std::string& title) {
+  boxes.push_back({prompt, style, title});
+  if (onMessageBox) onMessageBox(prompt, style, title);
+}
+
+void TestBackend::MoveCursorAbsolute(int nx, int ny) {
+  cursorX = static_cast<int32_t>(int64_t(nx) * screenWidth / 65536);
+  cursorY = static_cast<int32_t>(int64_t(ny) * screenHeight / 65536);
+}
+
+std::unique_ptr<SoundDevice> TestBackend::CreateSoundDevice() {
+  if (noSoundDevice) throw Error("no sound device");
+  soundLog.push_back("device");
+  return std::make_unique<TestSoundDevice>(*this);
+}
+
+void TestBackend::Click(Control& c) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Click;
+  e.form = &c.form;
+  e.control = &c;
+  Queue(e);
+}
+
+void TestBackend::ClickForm(Form& f) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Click;
+  e.form = &f;
+  Queue(e);
+}
+
+void TestBackend::SelectItem(ListBox& list, int index) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Click;
+  e.form = &list.form;
+  e.control = &list;
+  e.index = index;
+  Queue(e);
+}
+
+void TestBackend::KeyDown(Control& c, int code) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  e.form = &c.form;
+  e.control = &c;
+  e.code = code;
+  Queue(e);
+}
+
+void TestBackend::KeyUp(Control& c, int code) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyUp;
+  e.form = &c.form;
+  e.control = &c;
+  e.code = code;
+  Queue(e);
+}
+
+void TestBackend::Type(TextBox& box, const std::string& text) {
+  for (char ch : text) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyPress;
+    e.form = &box.form;
+    e.control = &box;
+    e.code = static_cast<unsigned char>(ch);
+    Queue(e);
+  }
+}
+
+void TestBackend::MouseDown(Control& canvas, int button) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseDown;
+  e.form = &canvas.form;
+  e.control = &canvas;
+  e.code = button;
+  Queue(e);
+}
+
+void TestBackend::MouseUp(Control& canvas, int button) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseUp;
+  e.form = &canvas.form;
+  e.control = &canvas;
+  e.code = button;
+  Queue(e);
+}
+
+void TestBackend::Close(Form& f) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Close;
+  e.form = &f;
+  Queue(e);
+}
+
+TestBackend& Install() {
+  auto b = std::make_unique<TestBackend>();
+  TestBackend& ref = *b;
+  UseBackend(std::move(b));
+  ResetToolkit();
+  return ref;
+}
+
+}  // namespace platform::test
