@@ -3,7 +3,7 @@
 // real pointer through xdotool: the CPU the game uses in each phase, its frame
 // periods by its own clock, its redraws, and its memory at the start-up window,
 // in the match and at the result window. Needs an X display and xdotool, e.g.
-//   xvfb-run -s "-screen 0 1024x768x24" build/bin/match_play
+//   scripts/with-xvfb build/bin/match_play
 // The game appends a line per frame to the file KWINTA_FRAME_STATS names
 // (platform/frame_stats.h); the phases are told apart from those lines.
 #include <dirent.h>

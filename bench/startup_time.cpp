@@ -1,7 +1,7 @@
 // Start-up time and memory of the real program: from process start until the
 // start-up window is on screen with its picture drawn, and the process's peak
 // resident memory a moment later. Needs an X display (scripts/test's Xvfb, or
-// run `xvfb-run -s "-screen 0 1024x768x24" build/bin/startup_time`).
+// run `scripts/with-xvfb build/bin/startup_time`).
 // The time is the program's own: it writes down when it handed its first
 // frame to the display (KWINTA_FRAME_STATS, platform/frame_stats.h). Finding
 // the window and taking screenshots until the picture shows costs up to a

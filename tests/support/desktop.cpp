@@ -70,7 +70,7 @@ std::optional<WindowBox> FindWindow(const std::string& name) {
 // A window's place and size, from xdotool.
 WindowBox Geometry(const std::string& id) {
   std::istringstream shell(Run("xdotool getwindowgeometry --shell " + id));
-  WindowBox box{-1, -1, 0, 0};
+  WindowBox box{-1, -1, 0, 0, {}};
   for (std::string line; std::getline(shell, line);) {
     const int value = std::atoi(line.c_str() + line.find('=') + 1);
     if (line.rfind("X=", 0) == 0) box.x = value;
@@ -120,51 +120,6 @@ bool DisplayNumberTaken(int n) {
   namespace fs = std::filesystem;
   return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
          fs::exists("/tmp/.X" + std::to_string(n) + "-lock");
-}
-
-PrivateScreen::PrivateScreen(int width, int height) {
-  namespace fs = std::filesystem;
-  if (const char* d = std::getenv("DISPLAY")) previous_ = d;
-  // Numbers well above the usual ones, from a place of our own, so that
-  // screens started at the same time by other runs do not meet.
-  const int first = 200 + getpid() % 500;
-  for (int n = first; n < first + 40 && pid_ < 0; ++n) {
-    if (DisplayNumberTaken(n)) continue;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    display_ = ":" + std::to_string(n);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Up once it answers, not merely once its socket is there; and it must be
-    // our server that answers, still running, not one that got the number first.
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      up = fs::exists(socket) &&
-           Run("DISPLAY=" + display_ + " xwininfo -root 2>/dev/null").find("Width:") !=
-               std::string::npos;
-    }
-    if (!up || waitpid(pid_, nullptr, WNOHANG) != 0) {
-      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-      }
-      pid_ = -1;
-    }
-  }
-  if (pid_ > 0) setenv("DISPLAY", display_.c_str(), 1);
-}
-
-PrivateScreen::~PrivateScreen() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (!previous_.empty()) setenv("DISPLAY", previous_.c_str(), 1);
 }
 
 std::optional<WindowBox> WaitForWindow(const std::string& name, double seconds) {
@@ -296,8 +251,11 @@ void GameProcess::Stop() {
   pid_ = -1;
 }
 
-PrivateDisplay::PrivateDisplay(const std::vector<std::string>& serverArgs) {
-  // Xvfb picks a free display number itself and writes it to the pipe.
+PrivateDisplay::PrivateDisplay(int width, int height, const std::vector<std::string>& serverArgs) {
+  // Xvfb picks a free display number itself and writes it to the pipe, so
+  // that servers started at the same time by other runs never race for one.
+  // -noreset: a server that resets whenever its last client leaves refuses a
+  // client that connects during the reset.
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -306,9 +264,10 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::string>& serverArgs) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                     "-screen",   "0",          "1024x768x24",
-                                     "-nolisten", "tcp"};
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                     "-noreset", "-screen",    "0",
+                                     screen,     "-nolisten",  "tcp"};
     args.insert(args.end(), serverArgs.begin(), serverArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -325,7 +284,19 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::string>& serverArgs) {
   }
   close(fds[0]);
   if (number.empty()) return;
-  name_ = ":" + number;
+  // It has said its number; it is up once it answers.
+  const std::string name = ":" + number;
+  bool up = false;
+  for (int i = 0; i < 200 && !up; ++i) {
+    if (waitpid(pid_, nullptr, WNOHANG) != 0) {
+      pid_ = -1;
+      return;
+    }
+    up = Run("DISPLAY=" + name + " xwininfo -root 2>/dev/null").find("Width:") != std::string::npos;
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!up) return;
+  name_ = name;
   if (const char* d = std::getenv("DISPLAY")) previous_ = d;
   setenv("DISPLAY", name_.c_str(), 1);
 }

@@ -52,22 +52,6 @@ std::optional<ProcessWindow> WaitForWindowOf(pid_t pid, const std::string& name,
 // false when it does not stay there.
 bool MoveTo(ProcessWindow& w, int x, int y);
 
-// A private Xvfb screen of its own size, for programs that must not overlap;
-// DISPLAY points at it while it lives.
-class PrivateScreen {
- public:
-  PrivateScreen(int width, int height);
-  ~PrivateScreen();
-  PrivateScreen(const PrivateScreen&) = delete;
-  PrivateScreen& operator=(const PrivateScreen&) = delete;
-  bool Up() const { return pid_ > 0; }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_, previous_;
-};
-
 // How to start the game as a child process.
 struct GameStart {
   // Changes to the environment: "NAME=value" sets NAME, "NAME" alone
@@ -95,12 +79,14 @@ class GameProcess {
   std::optional<int> exitStatus_;
 };
 
-// An X server of the test's own (Xvfb on a free display number) with extra
-// server arguments, e.g. {"-extension", "GLX"}. While it lives, DISPLAY
-// names it, so the helpers above and the game started here use it.
+// An X server of the test's own: a private Xvfb of the given screen size with
+// extra server arguments, e.g. {"-extension", "GLX"}, on a display number it
+// picks itself, that never resets. While it lives, DISPLAY names it, so the
+// helpers above and the game started here use it.
 class PrivateDisplay {
  public:
-  explicit PrivateDisplay(const std::vector<std::string>& serverArgs);
+  explicit PrivateDisplay(int width = 1024, int height = 768,
+                          const std::vector<std::string>& serverArgs = {});
   ~PrivateDisplay();
   bool Ok() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }  // ":N"

@@ -75,15 +75,15 @@ TEST(LobbyWindows, TwoGamesMeetOnLoopbackAndTheCreatorsFirstFlickReachesTheJoine
   if (!HaveDisplay()) GTEST_SKIP() << "no X display";
   // The play windows put the pointer back at 30000/65536 of the screen,
   // (732, 457) here: inside the host's canvas, which the flick needs.
-  PrivateScreen screen(1600, 1000);
-  ASSERT_TRUE(screen.Up()) << "no private X screen";
+  PrivateDisplay screen(1600, 1000);
+  ASSERT_TRUE(screen.Ok()) << "no private X screen";
   const int hostX = 300, joinX = 950, top = 100, promptY = 650;
   const fs::path dir = fs::path(KWINTA_BIN_DIR).parent_path() / "screenshots";
   fs::create_directories(dir);
   const int port = FreeUdpPort();
   ASSERT_NE(port, 0);
   const std::vector<std::string> env = {
-      "DISPLAY=" + screen.Display(), "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
+      "DISPLAY=" + screen.Name(), "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
       "KWINTA_PORT=" + std::to_string(port), "KWINTA_BIND=127.0.0.1"};
 
   // The first game connects to 127.0.0.1, finds nothing there, and creates.

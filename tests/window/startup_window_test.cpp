@@ -109,7 +109,7 @@ TEST(StartupWindow, WithoutOpenGLTheDisplayMessageShowsAndTheProgramEnds) {
   // thread is just starting then), and the child can hang on its lock.
   GTEST_SKIP() << "SDL's forked message box can hang under AddressSanitizer";
 #endif
-  PrivateDisplay noGl({"-extension", "GLX"});
+  PrivateDisplay noGl(1024, 768, {"-extension", "GLX"});
   ASSERT_TRUE(noGl.Ok()) << "can't start an X server of our own";
   GameProcess game({"DISPLAY=" + noGl.Name(), "SDL_AUDIODRIVER=dummy"});
 
