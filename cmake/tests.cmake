@@ -18,6 +18,9 @@ function(kwinta_add_tests folder label)
   target_link_libraries(kwinta_${folder}_tests PRIVATE ${ARGN} GTest::gtest)
   if(label STREQUAL "window")
     target_link_libraries(kwinta_${folder}_tests PRIVATE PkgConfig::X11)
+    # The installed game's test installs this build to a folder of its own.
+    target_compile_definitions(kwinta_${folder}_tests PRIVATE
+      KWINTA_BUILD_DIR="${CMAKE_BINARY_DIR}" KWINTA_CMAKE="${CMAKE_COMMAND}")
   endif()
   target_include_directories(kwinta_${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(kwinta_${folder}_tests PRIVATE
