@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Paints Kwinta's 2D pictures: data/pics/*.png (window backgrounds, the
-# newspaper front pages, the help panels and the referee's result pictures).
+# newspaper front pages, the help panels and the referee's result pictures),
 #
-# Usage:  tools/make_pictures.sh [OUTDIR]      (default: data/pics/ next to tools/)
+# and the desktop menu's icon, data/desktop/kwinta.png (128x128).
+#
+# Usage:  tools/make_pictures.sh [OUTDIR [ICONDIR]]
+#         (default: data/pics/ and data/desktop/ next to tools/)
 #
 # ImageMagick 6 (convert) and the DejaVu fonts only.  Random crowds use fixed
 # seeds and no time stamps go into the files, so running this again gives the
@@ -11,7 +14,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${1:-$here/../data/pics}"
-mkdir -p "$out"
+icons="${2:-$here/../data/desktop}"
+mkdir -p "$out" "$icons"
 
 command -v convert >/dev/null || { echo "make_pictures: ImageMagick's convert is needed" >&2; exit 1; }
 
@@ -95,6 +99,20 @@ make_startup() {
     -draw "roundrectangle 12,92 306,468 10,10" \
     -draw "roundrectangle 318,92 628,468 10,10" \
     -alpha off -depth 8 "${SAVE[@]}" "$out/startup.png"
+}
+
+# =============================================================== the menu's icon
+# The start-up window's colours and paper football, on a rounded tile.
+make_icon() {
+  local tri
+  tri=$(triangle 64 68 50 -12)
+  convert -size 128x128 gradient:'#2c6a40'-'#0b1640' -alpha set \
+    \( -size 128x128 xc:none -fill white -draw "roundrectangle 2,2 125,125 20,20" \) \
+    -compose dst-in -composite -compose over \
+    -fill none -stroke '#ffffff30' -strokewidth 3 \
+    -draw "line 8,100 120,100" -draw "line 16,70 112,70" -draw "line 24,42 104,42" \
+    -stroke none -draw "$tri" \
+    -depth 8 "${SAVE[@]}" "$icons/kwinta.png"
 }
 
 # ================================================================== play window
@@ -325,4 +343,6 @@ make_papers
 make_controls
 make_background
 make_results
+make_icon
 echo "make_pictures: wrote startup play home away tie controls background result1-7 (.png) to $out"
+echo "make_pictures: wrote the icon kwinta.png to $icons"

@@ -70,7 +70,7 @@ std::optional<WindowBox> FindWindow(const std::string& name) {
 // A window's place and size, from xdotool.
 WindowBox Geometry(const std::string& id) {
   std::istringstream shell(Run("xdotool getwindowgeometry --shell " + id));
-  WindowBox box{-1, -1, 0, 0, {}};
+  WindowBox box{-1, -1, 0, 0, id};
   for (std::string line; std::getline(shell, line);) {
     const int value = std::atoi(line.c_str() + line.find('=') + 1);
     if (line.rfind("X=", 0) == 0) box.x = value;
@@ -192,7 +192,7 @@ Image Screenshot(const std::string& pngPath, std::optional<WindowBox> box) {
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& env)
-    : GameProcess(GameStart{env, "", ""}) {}
+    : GameProcess(GameStart{env, "", "", ""}) {}
 
 GameProcess::GameProcess(const GameStart& start) {
   std::string exe =
@@ -210,6 +210,7 @@ GameProcess::GameProcess(const GameStart& start) {
       int fd = open(start.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, STDERR_FILENO);
     }
+    if (!start.workingDir.empty() && chdir(start.workingDir.c_str()) != 0) _exit(127);
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

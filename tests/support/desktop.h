@@ -59,6 +59,7 @@ struct GameStart {
   std::vector<std::string> env;
   std::string executable;  // when empty, the one built here
   std::string stderrFile;  // when empty, the test's own stderr
+  std::string workingDir;  // when empty, the test's own
 };
 
 // The game as a child process.

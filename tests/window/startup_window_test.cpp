@@ -151,7 +151,7 @@ TEST(StartupWindow, WithoutADisplayTheProgramSaysWhyAndEnds) {
   for (const NoDisplayCase& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path errors = ShotDir() / "no_display_stderr.txt";
-    GameStart start{c.env, "", errors.string()};
+    GameStart start{c.env, "", errors.string(), ""};
     start.env.insert(start.env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                        "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
     GameProcess game(start);
@@ -173,7 +173,8 @@ TEST(StartupWindow, AMissingDataFileIsShownInABoxAndEndsTheProgram) {
   fs::path errors = ShotDir() / "missing_file_stderr.txt";
   GameProcess game(GameStart{{"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"},
                              (folder / "kwinta").string(),
-                             errors.string()});
+                             errors.string(),
+                             ""});
 
   // Without its sounds the game says it will run without sound, and goes on.
   if (auto sound = WaitForWindow("Error initializing DirectSound.", 15)) {
