@@ -717,34 +717,16 @@ TEST_F(MessagesTest, ALocalKickIsSentBeforeItFliesAndAGoodOneSyncsTheScoreAfterI
   EXPECT_EQ(score.ReadLong(), 7);
 }
 
-// A kick leaves -(its force)/40 in the meter until the next possession
-// starts. A press and release in the same pass of input as the kick's
-// release are handled once the kick has ended, and launch a flick with that
-// force from where the kick came down: the one negative force an honest peer
-// sends, so the reader takes it.
-TEST_F(MessagesTest, AFlickLetGoInTheSamePassAsAKicksReleaseCarriesWhatTheKickLeft) {
+// A press and release in the same pass of input as a kick's release are
+// handled inside the kick, where its gates shut them out: the kicking side
+// sends the kick and its result, and no flick with what the kick left in the
+// meter.
+TEST_F(MessagesTest, AClickInTheSamePassAsAKicksReleaseSendsNothing) {
   OpenNetworkMatch();
   KickAt(48, /*clickAgain=*/true);
-  const std::vector<std::string> kinds = link->SentKinds();
-  const auto flick = std::find(kinds.begin(), kinds.end(), "Flick");
-  ASSERT_NE(flick, kinds.end());
-  EXPECT_EQ(std::vector<std::string>(kinds.begin(), flick),
-            (std::vector<std::string>{"Goal", "RESULT", "Continue"}));
-  const std::vector<uint8_t> bytes = link->sent[flick - kinds.begin()];
-  auto m = platform::DirectPlayMessage::Decode(bytes);
-  m.ReadString();
-  for (int i = 0; i < 3; ++i) m.ReadSingle();
-  EXPECT_EQ(m.ReadSingle(), -(48.0f / 40));
-
-  // Watching, as the peer does when it reads it.
-  state().LocalTurn = false;
-  w().ShootingSide = 2;
-  w().ShotsLeft = 3;
-  ASSERT_FALSE(w().KickMode);
-  link->incoming.push_back(bytes);
-  const Snapshot before = Take();
-  w().CheckMessages();
-  EXPECT_FALSE(Take() == before) << "the reader dropped it";
+  EXPECT_EQ(link->SentKinds(), (std::vector<std::string>{"Goal", "RESULT", "Continue"}));
+  EXPECT_EQ(w().MouseMode, 0);
+  EXPECT_EQ(w().ShotsLeft, 3) << "no attempt was used";
 }
 
 TEST_F(MessagesTest, SyncScoreSendsBothScoresAndTheRoundThenRedraws) {
