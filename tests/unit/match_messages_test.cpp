@@ -389,10 +389,13 @@ TEST_F(MessagesTest, AShotWithAForceOrPoseThatNoMachineCouldSendIsDropped) {
       with("Flick", 4, 5000),
       with("Flick", 4, 250),
       with("Goal", 4, -250),
-      // Below nothing only a flick let go right after a kick, with what the
-      // kick left in the meter: from -100/40 to -8/40.
+      // Below nothing: not even what a kick leaves in the meter (from
+      // -100/40 to -8/40) is the force of a shot.
       with("Flick", 4, -60),
       with("Flick", 4, -2.6f),
+      with("Flick", 4, -2.5f),
+      with("Flick", 4, -1.2f),
+      with("Flick", 4, -0.2f),
       with("Flick", 4, -0.1f),
       with("Goal", 4, -1.2f),
       with("Goal", 4, -30),
@@ -462,8 +465,8 @@ TEST_F(MessagesTest, AShotWithAForceOrPoseThatNoMachineCouldSendIsDropped) {
     EXPECT_TRUE(Take() == before);
   }
   const std::vector<std::vector<Field>> flying = {
-      ShotFields("Flick", 30), ShotFields("Goal", 30),  ShotFields("Goal", 30, 2),
-      with("Flick", 4, -2.5f), with("Flick", 4, -0.2f),
+      ShotFields("Flick", 30), ShotFields("Goal", 30), ShotFields("Goal", 30, 2),
+      ShotFields("Flick", 0),  with("Flick", 4, 1),    with("Flick", 4, 200),
   };
   for (size_t i = 0; i < flying.size(); ++i) {
     SCOPED_TRACE("a good shot in the same state flies: case " + std::to_string(i));
