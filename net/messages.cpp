@@ -189,6 +189,9 @@ void VorletWindow::CheckMessages() {
   s.InMsg = s.DPlay->Receive(s.MsgFromId, s.MsgToId, platform::DPRECEIVE_ALL);
   s.MsgCount = s.MsgCount - 1;
   Message msg = s.InMsg;
+  // The joiner sends "OVER" last of all: one that anything follows was not
+  // the end of its last possession.
+  PeerOver = false;
 
   // A message that lacks a field, or holds one of another type, is dropped
   // whole: every field is read before anything takes effect.
@@ -271,8 +274,12 @@ void VorletWindow::CheckMessages() {
     AwayTeamDisconnected();
   } else if (kind == "OVER") {
     // The joiner sends it after its turn of the last round, which follows
-    // this machine's own; one before that is no end of the match, and would
-    // cut short the wait for the joiner's last field goal.
+    // this machine's own, once that possession has ended: after its last
+    // shot's result, and after its field goal and score if it scored. It may
+    // be read in the polls of that last result's wait here. One sent before
+    // (in an earlier round, or before the last possession's shots) is no end
+    // of the match, and would cut short the wait for the joiner's last shot,
+    // field goal or score; the messages after it take it back.
     if (RoundNo >= s.NumRounds) PeerOver = true;
   }
 }

@@ -752,36 +752,52 @@ TEST_F(MessagesTest, SyncScoreSendsBothScoresAndTheRoundThenRedraws) {
 // three flicks without force, then the joiner's last possession as a script
 // that answers what the host shows. The joiner scores a touchdown and a good
 // field goal; the kick's "Continue", its score and its "OVER" come at once,
-// as a joiner sends them, when the host's wait of the kick's result is over.
-// With an early "OVER" the match has two rounds, and in the first the joiner
-// sends "OVER" before its possession of three flicks without force.
+// as a joiner sends them, when the host's wait of the kick's result is over,
+// or with `continuesAtOnce`, right behind the kick's "RESULT" (so that the
+// host reads them in the polls of that result's wait). With an early "OVER"
+// the joiner sends one more "OVER" before its last possession, or the match
+// has two rounds and it sends it in the first, before a possession of three
+// flicks without force.
 class LastRoundTest : public MessagesTest {
  protected:
+  enum class EarlyOver { None, InRoundOne, AtTheLastPossessionsStart };
+  struct Joiner {
+    EarlyOver early = EarlyOver::None;
+    bool continuesAtOnce = false;
+  };
   struct Ending {
     int32_t home = -1, away = -1;
     std::string window;  // the result window shown
     std::vector<std::string> kindsLeft;
+    bool overReadInTheKicksWait = false;
   };
 
-  Ending PlayTheLastRound(int32_t hostPoints, bool earlyOver) {
+  Ending PlayTheLastRound(int32_t hostPoints, Joiner joiner) {
     link = std::make_shared<WatchingLink>(*b);
     state().DPlay = std::make_shared<platform::DirectPlay4>();
     state().DPlay->AttachLink(link);
     state().IsHost = true;
     state().LocalTurn = false;
-    state().NumRounds = earlyOver ? 2 : 1;
+    state().NumRounds = joiner.early == EarlyOver::InRoundOne ? 2 : 1;
     state().SoundOn = false;
     state().GameMode = "INET";
     VorletWindow& v = frmVorlet();
     // What the joiner has counted for the host so far.
     Queue({std::string("Score"), int32_t{0}, hostPoints, int32_t{1}});
     std::deque<std::vector<Field>> firstRound;
-    if (earlyOver) {
+    if (joiner.early == EarlyOver::InRoundOne) {
       firstRound = {{std::string("OVER")},
                     ShotFields("Flick", 0),
                     ShotFields("Flick", 0),
                     ShotFields("Flick", 0)};
+    } else if (joiner.early == EarlyOver::AtTheLastPossessionsStart) {
+      firstRound = {{std::string("OVER")}};
     }
+    auto endOfThePossession = [&] {
+      Queue({std::string("Continue")});
+      Queue({std::string("Score"), int32_t{7}, hostPoints, int32_t{5}});
+      Queue({std::string("OVER")});
+    };
     int step = 0, flicks = 0;
     int32_t since = 0;
     Ending end;
@@ -796,6 +812,7 @@ class LastRoundTest : public MessagesTest {
         }
       }
       if (!v.Loaded()) return;
+      if (v.PeerOver && v.ReplayingKick) end.overReadInTheKicksWait = true;
       if (state().LocalTurn) {
         // The host's own possession: each shot without force.
         if (!v.InFlight && !v.InputBlocked && !v.AnyPictures() && !v.KickMode && v.MouseMode == 0 &&
@@ -841,13 +858,15 @@ class LastRoundTest : public MessagesTest {
             Queue({std::string("RESULT"), int32_t{1}});
             since = b->now;
             step = 5;
+            if (joiner.continuesAtOnce) {
+              endOfThePossession();
+              step = 6;
+            }
           }
           break;
         case 5:
           if (v.Picture1.visible && b->now - since >= 3000) {
-            Queue({std::string("Continue")});
-            Queue({std::string("Score"), int32_t{7}, hostPoints, int32_t{5}});
-            Queue({std::string("OVER")});
+            endOfThePossession();
             step = 6;
           }
           break;
@@ -864,25 +883,38 @@ class LastRoundTest : public MessagesTest {
 };
 
 TEST_F(LastRoundTest, AJoinersLastFieldGoalCountsOnTheHostBeforeItsResultWindow) {
+  using E = EarlyOver;
   const struct {
+    const char* what;
     int32_t hostPoints;
     const char* window;
-    bool earlyOver;
-  } cases[] = {{0, "frmAway", false},
-               {7, "frmTie", false},
-               {6, "frmAway", false},
-               {8, "frmHome", false},
-               // An "OVER" of round 1 does not end the host's wait in the last.
-               {7, "frmTie", true}};
+    Joiner joiner;
+  } cases[] = {
+      {"the host has 0", 0, "frmAway", {}},
+      {"the host has 7", 7, "frmTie", {}},
+      {"the host has 6", 6, "frmAway", {}},
+      {"the host has 8", 8, "frmHome", {}},
+      {"an OVER read in the polls of the last kick's result wait",
+       7,
+       "frmTie",
+       {E::None, /*continuesAtOnce=*/true}},
+      // An early "OVER" does not end the host's wait in the last round.
+      {"an OVER in round 1", 7, "frmTie", {E::InRoundOne}},
+      {"an OVER before the last possession's shots", 7, "frmTie", {E::AtTheLastPossessionsStart}},
+      {"an OVER before the last possession's shots, the last one in the kick's result wait",
+       7,
+       "frmTie",
+       {E::AtTheLastPossessionsStart, /*continuesAtOnce=*/true}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE("the host has " + std::to_string(c.hostPoints) +
-                 (c.earlyOver ? ", an OVER in round 1" : ""));
+    SCOPED_TRACE(c.what);
     ResetWindows();
-    const Ending end = PlayTheLastRound(c.hostPoints, c.earlyOver);
+    const Ending end = PlayTheLastRound(c.hostPoints, c.joiner);
     EXPECT_EQ(end.home, c.hostPoints);
     EXPECT_EQ(end.away, 7) << "the joiner counts 6 and the kick";
     EXPECT_EQ(end.window, c.window);
     EXPECT_TRUE(end.kindsLeft.empty()) << "every message up to OVER is taken";
+    EXPECT_EQ(end.overReadInTheKicksWait, c.joiner.continuesAtOnce);
   }
 }
 }  // namespace
