@@ -99,7 +99,8 @@ class VorletWindow : public platform::Form {
   // A shot that came while another was being replayed: it waits, and the
   // messages behind it with it, until its turn comes or can no longer come.
   std::optional<PeerShot> HeldShot;
-  // The peer's "OVER" has been read: its last turn and its last score are in.
+  // The last message read is the peer's "OVER" of the last round: its last
+  // turn and its last score are in.
   bool PeerOver = false;
 
   // --- driver -------------------------------------------------------------------

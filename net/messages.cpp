@@ -14,16 +14,11 @@ namespace {
 // no shot of this game: a non-finite one would never come to rest, and a huge
 // one would fly for minutes, far beyond the table.
 constexpr float kLargestForce = 200;
-// The meter fills in steps of 8, so a shot's force is 0 or at least 8. A
-// kick with a force that is not 0 but next to nothing would rise by so little
-// per frame, and slow its rise by less still, that it never came down.
+// The meter fills in steps of 8 from empty, so a shot's force is 0 or at
+// least 8, and never below nothing. A kick with a force that is not 0 but
+// next to nothing would rise by so little per frame, and slow its rise by
+// less still, that it never came down.
 constexpr float kSmallestForce = 1;
-// A kick leaves -(its force)/40 in the meter until the next possession
-// starts, and a flick let go in the same pass of input as the kick's release
-// flies with it: the one negative force an honest peer sends. A kick's force
-// is a number of steps of 8, and above 100 the kick goes off by itself.
-constexpr float kMostKickLeftover = -(100.0f / 40);
-constexpr float kLeastKickLeftover = -(8.0f / 40);
 // No match comes near this score; a peer's score above it is not merged, so
 // that the points this machine adds later cannot overflow.
 constexpr int32_t kHighestScore = 1000000;
@@ -63,10 +58,7 @@ bool ReadShot(platform::DirectPlayMessage& m, PeerShot& shot) {
   int32_t player = m.ReadLong();
   if (player != 1 && player != 2) return false;
   const float force = values[3];
-  const bool fits =
-      force < 0 ? shot.kind == "Flick" && force >= kMostKickLeftover && force <= kLeastKickLeftover
-                : force <= kLargestForce && (force == 0 || force >= kSmallestForce);
-  if (!fits) return false;
+  if (force < 0 || force > kLargestForce || (force != 0 && force < kSmallestForce)) return false;
   std::copy(values, values + 3, shot.pos);
   shot.force = values[3];
   std::copy(values + 4, values + 7, shot.dir);
@@ -197,6 +189,9 @@ void VorletWindow::CheckMessages() {
   s.InMsg = s.DPlay->Receive(s.MsgFromId, s.MsgToId, platform::DPRECEIVE_ALL);
   s.MsgCount = s.MsgCount - 1;
   Message msg = s.InMsg;
+  // The joiner sends "OVER" last of all: one that anything follows was not
+  // the end of its last possession.
+  PeerOver = false;
 
   // A message that lacks a field, or holds one of another type, is dropped
   // whole: every field is read before anything takes effect.
@@ -279,8 +274,12 @@ void VorletWindow::CheckMessages() {
     AwayTeamDisconnected();
   } else if (kind == "OVER") {
     // The joiner sends it after its turn of the last round, which follows
-    // this machine's own; one before that is no end of the match, and would
-    // cut short the wait for the joiner's last field goal.
+    // this machine's own, once that possession has ended: after its last
+    // shot's result, and after its field goal and score if it scored. It may
+    // be read in the polls of that last result's wait here. One sent before
+    // (in an earlier round, or before the last possession's shots) is no end
+    // of the match, and would cut short the wait for the joiner's last shot,
+    // field goal or score; the messages after it take it back.
     if (RoundNo >= s.NumRounds) PeerOver = true;
   }
 }

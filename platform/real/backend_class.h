@@ -72,7 +72,7 @@ class RealBackend : public Backend {
   int32_t Clock() override { return static_cast<int32_t>(SDL_GetTicks()); }
   double Timer() override;
   std::string ProgramFolder() override { return folder_; }
-  void CollectEvents(std::vector<InputEvent>& out, int waitMs) override;
+  void CollectEvents(EventQueue& queue, int waitMs) override;
   void Paint() override;
   void FormShown(Form& form) override;
   void FormHidden(Form& form) override;

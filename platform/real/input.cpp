@@ -83,7 +83,7 @@ void RealBackend::Record(InputEvent::Kind kind, Form& form, Control* control, in
   pending_.push_back(std::move(e));
 }
 
-void RealBackend::CollectEvents(std::vector<InputEvent>& out, int waitMs) {
+void RealBackend::CollectEvents(EventQueue& queue, int waitMs) {
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {
@@ -101,8 +101,8 @@ void RealBackend::CollectEvents(std::vector<InputEvent>& out, int waitMs) {
     HandleEvent(e);
     while (SDL_PollEvent(&e)) HandleEvent(e);
   }
-  out.insert(out.end(), std::make_move_iterator(pending_.begin()),
-             std::make_move_iterator(pending_.end()));
+  queue.insert(queue.end(), std::make_move_iterator(pending_.begin()),
+               std::make_move_iterator(pending_.end()));
   pending_.clear();
   // The edits go out now; from the next frame on each text box shows its
   // control's text again, whatever the handlers make of it.

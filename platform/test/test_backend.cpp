@@ -66,14 +66,14 @@ TestBackend::TestBackend() {
   programFolder = ec ? std::string(".") : exe.parent_path().string();
 }
 
-void TestBackend::CollectEvents(std::vector<InputEvent>& out, int waitMs) {
+void TestBackend::CollectEvents(EventQueue& queue, int waitMs) {
   if (++yields > yieldLimit) throw std::runtime_error("test back end: too many yields");
   lastWaitMs = waitMs;
   now = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(msPerYield));
   if (onYield) onYield();
-  while (!queue_.empty()) {
-    out.push_back(std::move(queue_.front()));
-    queue_.pop_front();
+  while (!injected_.empty()) {
+    queue.push_back(std::move(injected_.front()));
+    injected_.pop_front();
   }
 }
 
@@ -117,7 +117,7 @@ void TestBackend::Queue(InputEvent::Kind kind, Form& form, Control* control, int
   e.control = control;
   e.code = code;
   e.index = index;
-  queue_.push_back(std::move(e));
+  injected_.push_back(std::move(e));
 }
 
 using Kind = InputEvent::Kind;

@@ -79,8 +79,9 @@ class TestBackend : public Backend {
   int32_t Clock() override { return now; }
   double Timer() override { return timer; }
   std::string ProgramFolder() override { return programFolder; }
-  // One yield on the virtual clock, whatever the wait.
-  void CollectEvents(std::vector<InputEvent>& out, int waitMs) override;
+  // One yield on the virtual clock, whatever the wait: the input injected
+  // since the last one joins the toolkit's queue, as a real back end's does.
+  void CollectEvents(EventQueue& queue, int waitMs) override;
   void Paint() override {}
   void FormShown(Form& form) override;
   void FormHidden(Form& form) override;
@@ -119,7 +120,7 @@ class TestBackend : public Backend {
 
  private:
   void Queue(InputEvent::Kind kind, Form& form, Control* control, int code = 0, int index = -1);
-  std::deque<InputEvent> queue_;
+  EventQueue injected_;  // since the last yield
 };
 
 // Installs a fresh test back end and resets the toolkit; returns it.

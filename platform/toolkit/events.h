@@ -1,8 +1,10 @@
-// Input as the back ends report it. The event loop dispatches these to the
-// control handlers after the back end has finished its frame.
+// Input as the back ends report it. The back ends append these to the
+// toolkit's one queue, and each yield hands them to the control handlers in
+// order, after the back end has finished its frame.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace platform {
@@ -30,5 +32,11 @@ struct InputEvent {
   float x = 0, y = 0;
   std::string text;
 };
+
+// The input waiting for its handlers, oldest first.
+using EventQueue = std::deque<InputEvent>;
+
+// Drops the waiting input of a window that goes away.
+void ForgetInput(const Form& form);
 
 }  // namespace platform

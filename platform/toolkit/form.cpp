@@ -1,6 +1,7 @@
 #include "platform/toolkit/form.h"
 
 #include "platform/backend.h"
+#include "platform/toolkit/events.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/toolkit.h"
 
@@ -8,7 +9,9 @@ namespace platform {
 
 Form::Form(std::string name) : name(std::move(name)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+  ForgetInput(*this);
+}
 
 void Form::Show() {
   if (!loaded_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/backend.h"
@@ -15,9 +16,10 @@ namespace platform {
 
 namespace {
 
-// The toolkit's own state: the windows shown modally, innermost last, and the
-// random generator's seed.
+// The toolkit's own state: the input waiting for its handlers, the windows
+// shown modally, innermost last, and the random generator's seed.
 struct ToolkitState {
+  EventQueue input;
   std::vector<Form*> modal;
   uint32_t seed = 0x50000;
   bool clockRead = false;  // since the last yield
@@ -27,8 +29,10 @@ struct ToolkitState {
 // at every yield, and windows are checked for drawing.
 constexpr int kLongestWaitMs = 10;
 
+// Never destroyed: windows that outlive it at the program's end still
+// forget their input in it.
 ToolkitState& state() {
-  static ToolkitState s;
+  static ToolkitState& s = *new ToolkitState;
   return s;
 }
 
@@ -101,14 +105,23 @@ void Dispatch(const InputEvent& e) {
   }
 }
 
+// Every yield serves the one queue, as a window system's message loop does:
+// it appends what the back end has, then takes the events off the front one
+// at a time. A handler that yields (a whole flight, a kick, a modal window)
+// goes on with the same queue, so an event that came behind the one that
+// started it meets that handler's own gates, in the order it came.
 void Yield(int waitMs) {
-  state().clockRead = false;
-  std::vector<InputEvent> events;
-  backend().CollectEvents(events, waitMs);
+  ToolkitState& s = state();
+  s.clockRead = false;
+  backend().CollectEvents(s.input, s.input.empty() ? waitMs : 0);
   // The network is an event source too: open sessions keep answering their
   // peers while the game is busy in a flight or a result picture.
   net::PumpAll();
-  for (const InputEvent& e : events) Dispatch(e);
+  while (!s.input.empty()) {
+    const InputEvent e = std::move(s.input.front());
+    s.input.pop_front();
+    Dispatch(e);
+  }
   backend().Paint();
 }
 
@@ -133,6 +146,10 @@ ModalScope::~ModalScope() {
 }
 Form* TopModal() {
   return state().modal.empty() ? nullptr : state().modal.back();
+}
+
+void ForgetInput(const Form& form) {
+  std::erase_if(state().input, [&](const InputEvent& e) { return e.form == &form; });
 }
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
@@ -189,6 +206,7 @@ void mouse_event(int flags, int dx, int dy, int /*data*/, int /*extra*/) {
 }
 
 void ResetToolkit() {
+  state().input.clear();
   state().modal.clear();
   state().seed = 0x50000;
 }

@@ -13,10 +13,12 @@ constexpr int vbOKOnly = 0;
 constexpr int vbCritical = 16;
 constexpr int vbOK = 1;
 
-// Takes the pending events, runs their handlers and repaints what changed.
-// With no events pending it waits for them a little: about 1 ms when the
-// clock was read since the last yield (the caller may be timing something),
-// longer otherwise.
+// Appends the back end's new input to the one input queue, runs the handlers
+// of the waiting events one at a time in the order they came, and repaints
+// what changed. A handler that yields goes on with the same queue, so input
+// that came behind it is handled inside it. With no events waiting it waits
+// for them a little: about 1 ms when the clock was read since the last yield
+// (the caller may be timing something), longer otherwise.
 void DoEvents();
 // The same, for a loop that runs until the clock reaches `deadline`: the
 // wait for events may last until then.

@@ -45,11 +45,9 @@ using Bytes = std::vector<uint8_t>;
 }
 
 constexpr size_t kMostMessages = 600;
-// The reader's own limits on a shot's force (net/messages.cpp): no more
-// than 200, 0 or at least 1, and below 0 only a flick with what a kick
-// leaves in the meter.
+// The reader's own limits on a shot's force (net/messages.cpp): 0, or from
+// 1 to 200; never below nothing.
 constexpr float kLargestForce = 200, kSmallestForce = 1;
-constexpr float kMostKickLeftover = -(100.0f / 40), kLeastKickLeftover = -(8.0f / 40);
 // The deepest the readers may take the stack below the harness: a replayed
 // flick, its field goal's kick and the kick's result wait need a few
 // kilobytes; messages that nest in each other would go on and on.
@@ -105,10 +103,7 @@ bool MayAct(const Bytes& bytes) {
       }
       const int32_t side = m.ReadLong();
       if (side != 1 && side != 2) return false;
-      if (force < 0) {
-        return kind == "Flick" && force >= kMostKickLeftover && force <= kLeastKickLeftover;
-      }
-      return force <= kLargestForce && (force == 0 || force >= kSmallestForce);
+      return force == 0 || (force >= kSmallestForce && force <= kLargestForce);
     }
     if (kind == "MESSAGE") return m.ReadString(), true;
     if (kind == "Version") return m.ReadString(), m.ReadLong(), true;

@@ -59,6 +59,9 @@ struct Script {
   std::vector<float> hostPowers, joinPowers;
   std::vector<int> hostTurns, joinTurns;
   Leaving leaving = Leaving::AtTheEnd;
+  // The joiner lays its third flick of each possession just short of the far
+  // edge (a touchdown), and clicks in the same pass as its kick's release.
+  bool joinerScoresAndClicksWithItsKicks = false;
 };
 
 inline int64_t SteadyNs() {
@@ -91,12 +94,13 @@ inline bool ReadAll(int fd, void* data, size_t n, int timeoutMs) {
 class ScriptedPlayer {
  public:
   ScriptedPlayer(platform::test::TestBackend& b, std::vector<float> powers, std::vector<int> turns,
-                 Leaving leaving, int midMatchOut)
+                 Leaving leaving, int midMatchOut, bool scoresAndClicksWithItsKicks = false)
       : b_(b),
         powers_(std::move(powers)),
         turns_(std::move(turns)),
         leaving_(leaving),
-        midMatchOut_(midMatchOut) {}
+        midMatchOut_(midMatchOut),
+        scoresAndClicks_(scoresAndClicksWithItsKicks) {}
 
   void OnYield() {
     VorletWindow& v = frmVorlet();
@@ -109,7 +113,14 @@ class ScriptedPlayer {
       raise(SIGKILL);
     }
     if (v.MouseMode == 1) {
-      if (v.Power >= target_) b_.MouseUp(v.RMCanvas1, 1);
+      if (v.Power >= target_) {
+        const bool kick = v.KickMode;
+        b_.MouseUp(v.RMCanvas1, 1);
+        if (scoresAndClicks_ && kick) {
+          b_.MouseDown(v.RMCanvas1, 1);
+          b_.MouseUp(v.RMCanvas1, 1);
+        }
+      }
       return;
     }
     if (!state().LocalTurn || v.InFlight || v.InputBlocked || v.AnyPictures()) return;
@@ -132,7 +143,20 @@ class ScriptedPlayer {
         told_ = write(midMatchOut_, &now, 1) == 1;
       }
       target_ = powers_[shots_ % powers_.size()];
-      b_.MovePointer(turns_[shots_ % turns_.size()], 0);
+      int turn = turns_[shots_ % turns_.size()];
+      if (scoresAndClicks_ && v.KickMode) {
+        target_ = 48;  // too low for the posts, wherever they are
+      } else if (scoresAndClicks_ && v.ShotsLeft == 1) {
+        // A flick of 8 from here stops with its tip over the far edge.
+        const rm::FramePtr& scene = v.RMCanvas1.SceneFrame();
+        for (const rm::FramePtr& f : {v.BallFrame, v.AimFrame}) {
+          f->SetPosition(scene, 0, 0, -87.3f);
+          f->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
+        }
+        target_ = 8;
+        turn = 0;
+      }
+      b_.MovePointer(turn, 0);
       ++shots_;
       b_.MouseDown(v.RMCanvas1, 1);
     }
@@ -147,6 +171,7 @@ class ScriptedPlayer {
   std::vector<int> turns_;
   Leaving leaving_;
   int midMatchOut_;
+  bool scoresAndClicks_;
   bool told_ = false;
   bool boxRead_ = false;
   float target_ = 0;
@@ -186,7 +211,8 @@ struct MatchPipes {
     b.yieldLimit = 2'000'000'000;
     ScriptedPlayer player(b, host ? script.hostPowers : script.joinPowers,
                           host ? script.hostTurns : script.joinTurns,
-                          host ? Leaving::AtTheEnd : script.leaving, pipes.midMatchOut);
+                          host ? Leaving::AtTheEnd : script.leaving, pipes.midMatchOut,
+                          !host && script.joinerScoresAndClicksWithItsKicks);
     Outcome outcome;
     b.onMessageBox = [&](const std::string& prompt, int style, const std::string& title) {
       if (prompt == "Away Team Disconnected!" && title == "Game Over:" &&

@@ -54,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Script{"Strong", {100, 92}, {92, 100}, {2}, {-2}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The joiner scores a touchdown in every possession and clicks in the same
+// pass of input as its kick's release: the click meets the kick's gates on
+// its side, so the turn passes once, both machines stay in step through five
+// rounds and both reach their result windows.
+using TwoProcessInputTest = GameTest;
+
+TEST_F(TwoProcessInputTest, AClickInThePassOfAKicksReleaseKeepsBothMachinesInStep) {
+  Script script{"Kicks", {48}, {8}, {0}, {0}};
+  script.joinerScoresAndClicksWithItsKicks = true;
+  const MatchRun run = PlayMatch(script);
+  ExpectBothPlayedToTheEnd(run);
+  EXPECT_EQ(run.joiner.home, 30) << "five touchdowns, five kicks no good";
+  EXPECT_EQ(run.joiner.shots, 20) << "three flicks and a kick in each possession";
+}
+
 using TwoProcessEndingTest = GameTest;
 
 TEST_F(TwoProcessEndingTest, AJoinerThatPressesEscEndsTheHostsMatch) {

@@ -389,10 +389,13 @@ TEST_F(MessagesTest, AShotWithAForceOrPoseThatNoMachineCouldSendIsDropped) {
       with("Flick", 4, 5000),
       with("Flick", 4, 250),
       with("Goal", 4, -250),
-      // Below nothing only a flick let go right after a kick, with what the
-      // kick left in the meter: from -100/40 to -8/40.
+      // Below nothing: not even what a kick leaves in the meter (from
+      // -100/40 to -8/40) is the force of a shot.
       with("Flick", 4, -60),
       with("Flick", 4, -2.6f),
+      with("Flick", 4, -2.5f),
+      with("Flick", 4, -1.2f),
+      with("Flick", 4, -0.2f),
       with("Flick", 4, -0.1f),
       with("Goal", 4, -1.2f),
       with("Goal", 4, -30),
@@ -462,8 +465,8 @@ TEST_F(MessagesTest, AShotWithAForceOrPoseThatNoMachineCouldSendIsDropped) {
     EXPECT_TRUE(Take() == before);
   }
   const std::vector<std::vector<Field>> flying = {
-      ShotFields("Flick", 30), ShotFields("Goal", 30),  ShotFields("Goal", 30, 2),
-      with("Flick", 4, -2.5f), with("Flick", 4, -0.2f),
+      ShotFields("Flick", 30), ShotFields("Goal", 30), ShotFields("Goal", 30, 2),
+      ShotFields("Flick", 0),  with("Flick", 4, 1),    with("Flick", 4, 200),
   };
   for (size_t i = 0; i < flying.size(); ++i) {
     SCOPED_TRACE("a good shot in the same state flies: case " + std::to_string(i));
@@ -717,34 +720,16 @@ TEST_F(MessagesTest, ALocalKickIsSentBeforeItFliesAndAGoodOneSyncsTheScoreAfterI
   EXPECT_EQ(score.ReadLong(), 7);
 }
 
-// A kick leaves -(its force)/40 in the meter until the next possession
-// starts. A press and release in the same pass of input as the kick's
-// release are handled once the kick has ended, and launch a flick with that
-// force from where the kick came down: the one negative force an honest peer
-// sends, so the reader takes it.
-TEST_F(MessagesTest, AFlickLetGoInTheSamePassAsAKicksReleaseCarriesWhatTheKickLeft) {
+// A press and release in the same pass of input as a kick's release are
+// handled inside the kick, where its gates shut them out: the kicking side
+// sends the kick and its result, and no flick with what the kick left in the
+// meter.
+TEST_F(MessagesTest, AClickInTheSamePassAsAKicksReleaseSendsNothing) {
   OpenNetworkMatch();
   KickAt(48, /*clickAgain=*/true);
-  const std::vector<std::string> kinds = link->SentKinds();
-  const auto flick = std::find(kinds.begin(), kinds.end(), "Flick");
-  ASSERT_NE(flick, kinds.end());
-  EXPECT_EQ(std::vector<std::string>(kinds.begin(), flick),
-            (std::vector<std::string>{"Goal", "RESULT", "Continue"}));
-  const std::vector<uint8_t> bytes = link->sent[flick - kinds.begin()];
-  auto m = platform::DirectPlayMessage::Decode(bytes);
-  m.ReadString();
-  for (int i = 0; i < 3; ++i) m.ReadSingle();
-  EXPECT_EQ(m.ReadSingle(), -(48.0f / 40));
-
-  // Watching, as the peer does when it reads it.
-  state().LocalTurn = false;
-  w().ShootingSide = 2;
-  w().ShotsLeft = 3;
-  ASSERT_FALSE(w().KickMode);
-  link->incoming.push_back(bytes);
-  const Snapshot before = Take();
-  w().CheckMessages();
-  EXPECT_FALSE(Take() == before) << "the reader dropped it";
+  EXPECT_EQ(link->SentKinds(), (std::vector<std::string>{"Goal", "RESULT", "Continue"}));
+  EXPECT_EQ(w().MouseMode, 0);
+  EXPECT_EQ(w().ShotsLeft, 3) << "no attempt was used";
 }
 
 TEST_F(MessagesTest, SyncScoreSendsBothScoresAndTheRoundThenRedraws) {
@@ -767,36 +752,52 @@ TEST_F(MessagesTest, SyncScoreSendsBothScoresAndTheRoundThenRedraws) {
 // three flicks without force, then the joiner's last possession as a script
 // that answers what the host shows. The joiner scores a touchdown and a good
 // field goal; the kick's "Continue", its score and its "OVER" come at once,
-// as a joiner sends them, when the host's wait of the kick's result is over.
-// With an early "OVER" the match has two rounds, and in the first the joiner
-// sends "OVER" before its possession of three flicks without force.
+// as a joiner sends them, when the host's wait of the kick's result is over,
+// or with `continuesAtOnce`, right behind the kick's "RESULT" (so that the
+// host reads them in the polls of that result's wait). With an early "OVER"
+// the joiner sends one more "OVER" before its last possession, or the match
+// has two rounds and it sends it in the first, before a possession of three
+// flicks without force.
 class LastRoundTest : public MessagesTest {
  protected:
+  enum class EarlyOver { None, InRoundOne, AtTheLastPossessionsStart };
+  struct Joiner {
+    EarlyOver early = EarlyOver::None;
+    bool continuesAtOnce = false;
+  };
   struct Ending {
     int32_t home = -1, away = -1;
     std::string window;  // the result window shown
     std::vector<std::string> kindsLeft;
+    bool overReadInTheKicksWait = false;
   };
 
-  Ending PlayTheLastRound(int32_t hostPoints, bool earlyOver) {
+  Ending PlayTheLastRound(int32_t hostPoints, Joiner joiner) {
     link = std::make_shared<WatchingLink>(*b);
     state().DPlay = std::make_shared<platform::DirectPlay4>();
     state().DPlay->AttachLink(link);
     state().IsHost = true;
     state().LocalTurn = false;
-    state().NumRounds = earlyOver ? 2 : 1;
+    state().NumRounds = joiner.early == EarlyOver::InRoundOne ? 2 : 1;
     state().SoundOn = false;
     state().GameMode = "INET";
     VorletWindow& v = frmVorlet();
     // What the joiner has counted for the host so far.
     Queue({std::string("Score"), int32_t{0}, hostPoints, int32_t{1}});
     std::deque<std::vector<Field>> firstRound;
-    if (earlyOver) {
+    if (joiner.early == EarlyOver::InRoundOne) {
       firstRound = {{std::string("OVER")},
                     ShotFields("Flick", 0),
                     ShotFields("Flick", 0),
                     ShotFields("Flick", 0)};
+    } else if (joiner.early == EarlyOver::AtTheLastPossessionsStart) {
+      firstRound = {{std::string("OVER")}};
     }
+    auto endOfThePossession = [&] {
+      Queue({std::string("Continue")});
+      Queue({std::string("Score"), int32_t{7}, hostPoints, int32_t{5}});
+      Queue({std::string("OVER")});
+    };
     int step = 0, flicks = 0;
     int32_t since = 0;
     Ending end;
@@ -811,6 +812,7 @@ class LastRoundTest : public MessagesTest {
         }
       }
       if (!v.Loaded()) return;
+      if (v.PeerOver && v.ReplayingKick) end.overReadInTheKicksWait = true;
       if (state().LocalTurn) {
         // The host's own possession: each shot without force.
         if (!v.InFlight && !v.InputBlocked && !v.AnyPictures() && !v.KickMode && v.MouseMode == 0 &&
@@ -856,13 +858,15 @@ class LastRoundTest : public MessagesTest {
             Queue({std::string("RESULT"), int32_t{1}});
             since = b->now;
             step = 5;
+            if (joiner.continuesAtOnce) {
+              endOfThePossession();
+              step = 6;
+            }
           }
           break;
         case 5:
           if (v.Picture1.visible && b->now - since >= 3000) {
-            Queue({std::string("Continue")});
-            Queue({std::string("Score"), int32_t{7}, hostPoints, int32_t{5}});
-            Queue({std::string("OVER")});
+            endOfThePossession();
             step = 6;
           }
           break;
@@ -879,25 +883,38 @@ class LastRoundTest : public MessagesTest {
 };
 
 TEST_F(LastRoundTest, AJoinersLastFieldGoalCountsOnTheHostBeforeItsResultWindow) {
+  using E = EarlyOver;
   const struct {
+    const char* what;
     int32_t hostPoints;
     const char* window;
-    bool earlyOver;
-  } cases[] = {{0, "frmAway", false},
-               {7, "frmTie", false},
-               {6, "frmAway", false},
-               {8, "frmHome", false},
-               // An "OVER" of round 1 does not end the host's wait in the last.
-               {7, "frmTie", true}};
+    Joiner joiner;
+  } cases[] = {
+      {"the host has 0", 0, "frmAway", {}},
+      {"the host has 7", 7, "frmTie", {}},
+      {"the host has 6", 6, "frmAway", {}},
+      {"the host has 8", 8, "frmHome", {}},
+      {"an OVER read in the polls of the last kick's result wait",
+       7,
+       "frmTie",
+       {E::None, /*continuesAtOnce=*/true}},
+      // An early "OVER" does not end the host's wait in the last round.
+      {"an OVER in round 1", 7, "frmTie", {E::InRoundOne}},
+      {"an OVER before the last possession's shots", 7, "frmTie", {E::AtTheLastPossessionsStart}},
+      {"an OVER before the last possession's shots, the last one in the kick's result wait",
+       7,
+       "frmTie",
+       {E::AtTheLastPossessionsStart, /*continuesAtOnce=*/true}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE("the host has " + std::to_string(c.hostPoints) +
-                 (c.earlyOver ? ", an OVER in round 1" : ""));
+    SCOPED_TRACE(c.what);
     ResetWindows();
-    const Ending end = PlayTheLastRound(c.hostPoints, c.earlyOver);
+    const Ending end = PlayTheLastRound(c.hostPoints, c.joiner);
     EXPECT_EQ(end.home, c.hostPoints);
     EXPECT_EQ(end.away, 7) << "the joiner counts 6 and the kick";
     EXPECT_EQ(end.window, c.window);
     EXPECT_TRUE(end.kindsLeft.empty()) << "every message up to OVER is taken";
+    EXPECT_EQ(end.overReadInTheKicksWait, c.joiner.continuesAtOnce);
   }
 }
 }  // namespace
