@@ -27,9 +27,12 @@ struct Driver {
 };
 constexpr Driver kVisibleDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
-// Starts SDL's video on the first driver that opens, or on the one the
-// SDL_VIDEODRIVER variable asks for (the tests that want no display say so
-// there); raises platform::Error with each driver's reason when none does.
+// Starts SDL's video on the first driver whose display the environment names,
+// or on the one the SDL_VIDEODRIVER variable asks for (the tests that want no
+// display say so there); raises platform::Error with each driver's reason
+// when none opens. A driver whose display isn't named is not tried: Wayland's
+// library would look for a default display and complain on stderr, in front
+// of the game's own line, about a runtime folder nobody asked it to use.
 void StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && *asked != '\0') {
@@ -39,11 +42,15 @@ void StartVideo() {
   }
   std::string reasons;
   for (const Driver& driver : kVisibleDrivers) {
+    if (!reasons.empty()) reasons += "; ";
+    const char* display = std::getenv(driver.variable);
+    if (display == nullptr || *display == '\0') {
+      reasons += std::string(driver.variable) + " not set";
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-    const char* display = std::getenv(driver.variable);
-    reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError() + " (" + driver.variable +
-               (display ? std::string("=") + display : " not set") + ")";
+    reasons += std::string(SDL_GetError()) + " (" + driver.variable + "=" + display + ")";
   }
   throw Error("can't open a display: " + reasons);
 }
