@@ -1,6 +1,7 @@
 // The real back end's start and end: SDL's video on a display a person can
-// see, the X errors it can bring back (x_errors.cpp), the one OpenGL
-// context, the fonts and pictures every window shares.
+// see, the X errors it can bring back and the loss of the X server
+// (x_errors.cpp), the one OpenGL context, the fonts and pictures every
+// window shares.
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/time.h>
@@ -77,6 +78,7 @@ RealBackend::RealBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   PassOverErrorsOfGoneWindows();
+  EndAtOnceWhenTheDisplayIsLost();
   StartVideo();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
