@@ -197,6 +197,11 @@ TEST(StartupWindow, AMissingDataFileIsShownInABoxAndEndsTheProgram) {
   EXPECT_GT(box->width, 300);
   EXPECT_NE(Contents(errors).find((folder / "loose.dab").string()), std::string::npos)
       << Contents(errors);
+  // The sound box names no file: stderr does, the first the game missed.
+  EXPECT_NE(Contents(errors).find("running without sound: can't load the sound " +
+                                  (folder / "crowd.daw").string()),
+            std::string::npos)
+      << Contents(errors);
   EXPECT_TRUE(game.Running()) << "the program waits for the box to be closed";
 
   ClickAt(box->x + box->width / 2, box->y + box->height - 25);  // OK
