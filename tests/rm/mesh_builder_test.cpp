@@ -166,13 +166,7 @@ TEST_F(MeshLoad, BadFilesAreErrorsThatNameTheFileAndLeaveTheMeshAlone) {
     SCOPED_TRACE(c.what);
     const std::string name = "bad" + std::to_string(n++) + ".dax";
     const std::string path = c.text ? Write(name, *c.text) : (dir / name).string();
-    try {
-      mesh.LoadFromFile(path);
-      ADD_FAILURE() << "loaded";
-    } catch (const platform::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    EXPECT_TRUE(rm_test::RefusedNaming([&] { mesh.LoadFromFile(path); }, path, c.reason));
   }
   EXPECT_THROW(mesh.LoadFromFile(dir.string()), platform::Error) << "a folder";
   EXPECT_EQ(mesh.positions.size(), 3u);

@@ -183,13 +183,7 @@ TEST_F(TextureLoad, MissingOrUnreadableFilesAreErrorsThatNameTheFile) {
     SCOPED_TRACE(c.what);
     std::string path = (dir / c.name).string();
     if (c.bytes) rm_test::WriteFile(path, *c.bytes);
-    try {
-      d3drm.LoadTexture(path);
-      ADD_FAILURE() << "loaded";
-    } catch (const platform::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    EXPECT_TRUE(rm_test::RefusedNaming([&] { d3drm.LoadTexture(path); }, path, c.reason));
   }
   EXPECT_THROW(d3drm.LoadTexture(dir.string()), platform::Error);
 }
