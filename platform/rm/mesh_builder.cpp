@@ -172,7 +172,7 @@ class ObjReader {
     for (size_t i = 1; i + 1 < tok.size(); i += 2) {
       const auto kind = std::find(std::begin(kKinds), std::end(kKinds), tok[i]) - kKinds;
       long n = 0;
-      if (kind == 3 || counts[kind] >= 0 || !ParseInt(tok[i + 1], n) || n < 0)
+      if (kind == std::ssize(kKinds) || counts[kind] >= 0 || !ParseInt(tok[i + 1], n) || n < 0)
         Fail(path_, number, kHoldsForm);
       counts[kind] = n;
     }
