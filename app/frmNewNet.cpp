@@ -1,6 +1,7 @@
 #include "app/frmNewNet.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/state.h"
 #include "app/windows.h"
@@ -111,8 +112,8 @@ void NewNetWindow::Form_Load() {
   try {
     if (!s.Dx7) s.Dx7 = std::make_shared<platform::DirectX7>();
     s.DSound = s.Dx7->DirectSoundCreate("");
-  } catch (const platform::Error&) {
-    SoundFailed();
+  } catch (const platform::Error& e) {
+    SoundFailed(e);
   }
   for (;;) {
     DisplayTest();
@@ -120,8 +121,8 @@ void NewNetWindow::Form_Load() {
     try {
       LoadSounds();
       break;
-    } catch (const platform::Error&) {
-      SoundFailed();
+    } catch (const platform::Error& e) {
+      SoundFailed(e);
     }
   }
 
@@ -140,8 +141,10 @@ void NewNetWindow::Form_Load() {
   }
 }
 
-void NewNetWindow::SoundFailed() {
+void NewNetWindow::SoundFailed(const platform::Error& why) {
   state().SoundOn = false;
+  // The box names no file; the reason goes where a terminal shows it.
+  std::fprintf(stderr, "kwinta: running without sound: %s\n", why.what());
   platform::MsgBox(
       "Kwinta will run without sound.  Please make sure that you have the latest DirectX7 "
       "Drivers installed.",

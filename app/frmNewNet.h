@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/error.h"
 #include "platform/play/play.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
@@ -79,7 +80,7 @@ class NewNetWindow : public platform::Form {
   // buttons then leave the match and its session alone.
   static bool MatchRunning();
   void StartLocalMatch(const char* mode);
-  void SoundFailed();
+  void SoundFailed(const platform::Error& why);
   void LoadSounds();
   void DisplayTest();
   // Steps 7 to 9 of Connect: a search description, the search, the list.

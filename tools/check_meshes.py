@@ -4,7 +4,8 @@
 Usage:  python3 tools/check_meshes.py [DATADIR]
 
 For each mesh it prints the triangle count and the bounding box in scene
-units (after the placement the game applies), and checks the windings:
+units (after the placement the game applies), checks that the file holds
+what its `holds` line says (as the game does), and checks the windings:
   * no degenerate triangles (zero flat normal);
   * solid parts (connected pieces whose every edge is used once in each
     direction) must enclose a positive volume with N = (v1-v0) x (v2-v0),
@@ -44,19 +45,33 @@ def cross(a, b):
 
 
 def load(path):
+    """The vertices and triangles, and the problems with what the file says
+    it holds (its `holds v N vt N f N` line, which the game checks)."""
     verts, tris = [], []
+    stated, held, problems = None, {"v": 0, "vt": 0, "f": 0}, []
     with open(path) as fh:
-        for line in fh:
-            parts = line.split()
-            if not parts or parts[0].startswith("#"):
-                continue
-            if parts[0] == "v":
-                verts.append(tuple(float(c) for c in parts[1:4]))
-            elif parts[0] == "f":
-                idx = [int(p.split("/")[0]) - 1 for p in parts[1:]]
-                for k in range(1, len(idx) - 1):
-                    tris.append((idx[0], idx[k], idx[k + 1]))
-    return verts, tris
+        text = fh.read()
+    if not text.endswith("\n"):
+        problems.append("the last line has no end (the game takes the file as cut)")
+    for line in text.splitlines():
+        parts = line.split()
+        if not parts or parts[0].startswith("#"):
+            continue
+        if parts[0] == "holds":
+            if stated is not None or any(held.values()):
+                problems.append("the holds line must come once, before the data")
+            stated = dict(zip(parts[1::2], (int(n) for n in parts[2::2])))
+        if parts[0] in held:
+            held[parts[0]] += 1
+        if parts[0] == "v":
+            verts.append(tuple(float(c) for c in parts[1:4]))
+        elif parts[0] == "f":
+            idx = [int(p.split("/")[0]) - 1 for p in parts[1:]]
+            for k in range(1, len(idx) - 1):
+                tris.append((idx[0], idx[k], idx[k + 1]))
+    if stated != held:
+        problems.append("holds %r, says it holds %r" % (held, stated))
+    return verts, tris, problems
 
 
 def components(nverts, tris):
@@ -92,11 +107,10 @@ def open_sheet_rule(name, centroid, n):
 def check(path):
     name = os.path.basename(path)
     scale, trans, frame = PLACEMENT[name]
-    verts, tris = load(path)
+    verts, tris, problems = load(path)
     scene = [tuple(v[i] * scale[i] + trans[i] + frame[i] for i in range(3)) for v in verts]
     lo = [min(v[i] for v in scene) for i in range(3)]
     hi = [max(v[i] for v in scene) for i in range(3)]
-    problems = []
     normals = []
     for t in tris:
         a, b, c = (verts[i] for i in t)

@@ -4,7 +4,9 @@
 Usage:  python3 tools/make_meshes.py [OUTDIR]     (default OUTDIR: data/ next to tools/)
 
 A .dax file is a small subset of Wavefront OBJ: `v x y z`, `vt u v` and
-`f i/t j/t k/t ...` (1-based, polygons are fan-triangulated by the loader).
+`f i/t j/t k/t ...` (1-based, polygons are fan-triangulated by the loader),
+after a line `holds v N vt N f N` that says how many of each the file holds
+(the game refuses a file that holds fewer, as cut short).
 The game computes one flat normal per triangle as N = (v1 - v0) x (v2 - v0)
 and culls triangles whose N points away from the eye, so every face below is
 wound so that N points to the side meant to be seen (outward for solids).
@@ -112,8 +114,11 @@ class Mesh:
 
         lines = ["# Kwinta mesh: " + self.title]
         lines += ["# " + t for t in self.notes]
-        lines.append("# %d vertices, %d faces, %d triangles"
-                     % (len(self.verts), len(self.faces), self.triangles()))
+        lines.append("# %d triangles" % self.triangles())
+        # What the file holds, read back by the game: a file cut short is
+        # refused instead of loading part of the mesh.
+        lines.append("holds v %d vt %d f %d"
+                     % (len(self.verts), len(self.uvs), len(self.faces)))
         for v in self.verts:
             lines.append("v %s %s %s" % tuple(num(c) for c in v))
         for t in self.uvs:

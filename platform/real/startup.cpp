@@ -1,6 +1,7 @@
 // The real back end's start and end: SDL's video on a display a person can
-// see, the X errors it can bring back (x_errors.cpp), the one OpenGL
-// context, the fonts and pictures every window shares.
+// see, the X errors it can bring back and the loss of the X server
+// (x_errors.cpp), the one OpenGL context, the fonts and pictures every
+// window shares.
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/time.h>
@@ -27,9 +28,12 @@ struct Driver {
 };
 constexpr Driver kVisibleDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
-// Starts SDL's video on the first driver that opens, or on the one the
-// SDL_VIDEODRIVER variable asks for (the tests that want no display say so
-// there); raises platform::Error with each driver's reason when none does.
+// Starts SDL's video on the first driver whose display the environment names,
+// or on the one the SDL_VIDEODRIVER variable asks for (the tests that want no
+// display say so there); raises platform::Error with each driver's reason
+// when none opens. A driver whose display isn't named is not tried: Wayland's
+// library would look for a default display and complain on stderr, in front
+// of the game's own line, about a runtime folder nobody asked it to use.
 void StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && *asked != '\0') {
@@ -39,11 +43,15 @@ void StartVideo() {
   }
   std::string reasons;
   for (const Driver& driver : kVisibleDrivers) {
+    if (!reasons.empty()) reasons += "; ";
+    const char* display = std::getenv(driver.variable);
+    if (display == nullptr || *display == '\0') {
+      reasons += std::string(driver.variable) + " not set";
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-    const char* display = std::getenv(driver.variable);
-    reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError() + " (" + driver.variable +
-               (display ? std::string("=") + display : " not set") + ")";
+    reasons += std::string(SDL_GetError()) + " (" + driver.variable + "=" + display + ")";
   }
   throw Error("can't open a display: " + reasons);
 }
@@ -70,6 +78,7 @@ RealBackend::RealBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   PassOverErrorsOfGoneWindows();
+  EndAtOnceWhenTheDisplayIsLost();
   StartVideo();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

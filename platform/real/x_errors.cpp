@@ -2,6 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace platform::real {
 
@@ -22,7 +26,29 @@ int PassOverSendsToGoneWindows(Display* display, XErrorEvent* error) {
   return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
 }
 
+// Xlib calls this when a connection breaks, and ends the process with
+// exit() if it returns. exit() would run the back end's destructors, which
+// make the OpenGL context current on the dead connection, where Xlib asserts
+// and the game ends by an abort instead. Nothing is kept on disk, so nothing
+// is lost by ending here. Only write() and _exit(): no stdio lock, no
+// handler of ours that could talk to X.
+int EndOnLostDisplay(Display* display) {
+  char line[256];
+  const int length =
+      std::snprintf(line, sizeof line, "kwinta: lost the connection to the display %s\n",
+                    display ? DisplayString(display) : "");
+  if (length > 0) {
+    const size_t size = std::min(static_cast<size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  }
+  _exit(1);
+}
+
 }  // namespace
+
+void EndAtOnceWhenTheDisplayIsLost() {
+  XSetIOErrorHandler(EndOnLostDisplay);
+}
 
 void PassOverErrorsOfGoneWindows() {
   XErrorHandler before = XSetErrorHandler(PassOverSendsToGoneWindows);

@@ -1,5 +1,6 @@
-// X errors that a window the program has already destroyed can bring back.
-// Xlib's names clash with the toolkit's, so only x_errors.cpp sees them.
+// X errors that a window the program has already destroyed can bring back,
+// and the end of the connection to the X server. Xlib's names clash with the toolkit's, so only
+// x_errors.cpp sees them.
 #pragma once
 
 namespace platform::real {
@@ -10,5 +11,11 @@ namespace platform::real {
 // found, and puts that one back when its video shuts down, while a refusal
 // may still be on its way.
 void PassOverErrorsOfGoneWindows();
+
+// From now on, a connection to the X server that breaks (the server ended or
+// went away) ends the program at once with status 1, after one line on
+// stderr naming the display. Nothing runs after that: every window and the
+// OpenGL context would talk to the dead connection on their way out.
+void EndAtOnceWhenTheDisplayIsLost();
 
 }  // namespace platform::real

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/rm/picture_length.h"
 #include "platform/rm/rm.h"
 
 // stb_image is compiled in here, private to this file (PNG and BMP only), so
@@ -52,7 +53,8 @@ namespace {
 
 // The largest picture a texture may be, each way: more than any renderer here
 // needs, and a header claiming more is refused before a pixel is decoded, so
-// that a damaged file can't make the game ask for gigabytes.
+// that a damaged file can't make the game ask for gigabytes. So is a file
+// that holds less than its header states (picture_length.cpp).
 constexpr int kLargestTexture = 4096;
 
 // Texture files hold PNG or BMP data whatever their name; the pixels come out
@@ -73,6 +75,8 @@ std::string Decode(const std::string& native, Texture& texture) {
            std::to_string(height) + " pixels (at most " + std::to_string(kLargestTexture) + " x " +
            std::to_string(kLargestTexture) + ")";
   }
+  if (std::string why = WhyCutShort(bytes); !why.empty())
+    return "texture file " + native + " is cut short: " + why;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                           &height, &channels, 4);
   if (!pixels) return "texture file " + native + " is not a picture: " + stbi_failure_reason();

@@ -2,6 +2,8 @@
 // the mesh-wide colour, texture and material.
 //
 // Mesh files (".dax") are a subset of Wavefront OBJ text:
+//   holds v N vt N f N   what the file holds: its vertices, texture
+//                    coordinates and polygons; once, before any of them
 //   v x y z          a vertex (anything after z is ignored)
 //   vt u [v]         a texture coordinate, used as it stands
 //   f a b c ...      a polygon; each corner is a, a/t, a/t/n or a//n with
@@ -9,13 +11,21 @@
 //                    last vertex (or coordinate) read so far
 // Polygons are fan-triangulated from their first corner, keeping the file's
 // winding. Comments (#), normals and every other line are ignored.
+// A file that holds fewer vertices, coordinates or polygons than it states
+// is cut short and refused: loaded as it stands it would be a part of its
+// mesh, which the picture and the ground tests would take for the whole. A
+// last line without its end is cut off too, and not read.
 // A vertex used with two different texture coordinates is split in two, so
 // that every position has exactly one (u, v); a vertex without one gets (0, 0).
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -66,6 +76,14 @@ struct Corner {
   long t;
 };
 
+constexpr const char* kHoldsForm = "expected \"holds v N vt N f N\"";
+
+// What a file states it holds, and what it holds: vertices, texture
+// coordinates and polygons, in the order of the statement.
+using Counts = std::array<long, 3>;
+constexpr std::string_view kKinds[3] = {"v", "vt", "f"};
+constexpr const char* kKindNames[3] = {"vertices", "texture coordinates", "faces"};
+
 class ObjReader {
  public:
   explicit ObjReader(std::string path) : path_(std::move(path)) {}
@@ -73,6 +91,13 @@ class ObjReader {
   void Line(std::string_view line, int number) {
     const std::vector<std::string_view> tok = Tokens(line);
     if (tok.empty() || tok[0][0] == '#') return;
+    if (tok[0] == "holds") {
+      Holds(tok, number);
+      return;
+    }
+    if ((tok[0] == "v" || tok[0] == "vt" || tok[0] == "f") && !stated_)
+      Fail(path_, number,
+           std::string("data before the line saying what the file holds, ") + kHoldsForm);
     if (tok[0] == "v") {
       if (tok.size() < 4) Fail(path_, number, "a vertex needs x, y and z");
       Vector p;
@@ -89,6 +114,7 @@ class ObjReader {
       if (tok.size() < 4) Fail(path_, number, "a face needs at least three corners");
       std::vector<Corner> polygon;
       for (size_t i = 1; i < tok.size(); ++i) polygon.push_back(ParseCorner(tok[i], number));
+      ++polygons_;
       for (size_t i = 1; i + 1 < polygon.size(); ++i) {
         triangles_.push_back({polygon[0], polygon[i], polygon[i + 1]});
         lines_.push_back(number);
@@ -96,7 +122,9 @@ class ObjReader {
     }
   }
 
-  void Finish(MeshBuilder& mesh) {
+  // `cutLine`: the number of a last line that has no end (0: none).
+  void Finish(MeshBuilder& mesh, int cutLine) {
+    CheckCounts(cutLine);
     if (triangles_.empty()) throw platform::Error("mesh file " + path_ + " has no faces");
     const long count = static_cast<long>(positions_.size());
     const long coordCount = static_cast<long>(coords_.size());
@@ -136,6 +164,48 @@ class ObjReader {
   }
 
  private:
+  // "holds v N vt N f N", each kind once, in any order.
+  void Holds(const std::vector<std::string_view>& tok, int number) {
+    if (stated_) Fail(path_, number, "a second line saying what the file holds");
+    if (tok.size() != 7) Fail(path_, number, kHoldsForm);
+    Counts counts{-1, -1, -1};
+    for (size_t i = 1; i + 1 < tok.size(); i += 2) {
+      const auto kind = std::find(std::begin(kKinds), std::end(kKinds), tok[i]) - kKinds;
+      long n = 0;
+      if (kind == std::ssize(kKinds) || counts[kind] >= 0 || !ParseInt(tok[i + 1], n) || n < 0)
+        Fail(path_, number, kHoldsForm);
+      counts[kind] = n;
+    }
+    stated_ = counts;
+  }
+
+  // A file must hold just what it states; one cut short names what it lacks.
+  void CheckCounts(int cutLine) const {
+    if (!stated_)
+      throw platform::Error("mesh file " + path_ + " doesn't say what it holds: " + kHoldsForm);
+    const Counts held{static_cast<long>(positions_.size()), static_cast<long>(coords_.size()),
+                      polygons_};
+    const Counts& stated = *stated_;
+    std::string missing;
+    for (int k = 0; k < 3; ++k) {
+      if (held[k] >= stated[k]) continue;
+      missing += (missing.empty() ? "" : ", ") + std::to_string(held[k]) + " of its " +
+                 std::to_string(stated[k]) + " " + kKindNames[k];
+    }
+    if (!missing.empty()) {
+      throw platform::Error(
+          "mesh file " + path_ + " is cut short: it holds " + missing +
+          (cutLine ? " (it ends in the middle of line " + std::to_string(cutLine) + ")" : ""));
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (held[k] > stated[k]) {
+        throw platform::Error("mesh file " + path_ + " holds " + std::to_string(held[k]) + " " +
+                              kKindNames[k] + ", more than the " + std::to_string(stated[k]) +
+                              " it states");
+      }
+    }
+  }
+
   Corner ParseCorner(std::string_view text, int number) {
     std::string_view parts[3];
     int n = 0;
@@ -168,6 +238,8 @@ class ObjReader {
   std::vector<std::array<float, 2>> coords_;
   std::vector<std::array<Corner, 3>> triangles_;
   std::vector<int> lines_;  // the file line of each triangle, for messages
+  long polygons_ = 0;
+  std::optional<Counts> stated_;
 };
 
 }  // namespace
@@ -184,13 +256,19 @@ void MeshBuilder::LoadFromFile(const std::string& path, int16_t /*id*/, int /*op
   ObjReader reader(native);
   std::string line;
   int number = 0;
+  int cutLine = 0;
   while (std::getline(in, line)) {
     ++number;
+    // Only the last line can end without a newline: where a file was cut.
+    if (in.eof()) {
+      cutLine = number;
+      break;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     reader.Line(line, number);
   }
   if (in.bad()) throw platform::Error("cannot read mesh file: " + native);
-  reader.Finish(*this);
+  reader.Finish(*this, cutLine);
   ++revision;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/rm/rm.h"
 
 namespace rm_test {
@@ -66,6 +67,23 @@ inline std::string WriteFile(const std::filesystem::path& path, const std::strin
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   return path.string();
+}
+
+// Whether `load` raises platform::Error with a message that names the file
+// at `path` and says `reason`.
+template <typename Load>
+::testing::AssertionResult RefusedNaming(Load load, const std::string& path,
+                                         const std::string& reason) {
+  try {
+    load();
+  } catch (const platform::Error& e) {
+    const std::string message = e.what();
+    if (message.find(path) != std::string::npos && message.find(reason) != std::string::npos)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the message \"" << message << "\" doesn't name "
+                                         << path << " and say \"" << reason << "\"";
+  }
+  return ::testing::AssertionFailure() << "loaded";
 }
 
 // A closed box with every face turned outward.

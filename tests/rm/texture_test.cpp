@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,12 +133,21 @@ std::string PngHeader(uint32_t width, uint32_t height) {
   return h;
 }
 
+std::string Cut(const std::string& bytes, size_t length) {
+  return bytes.substr(0, length);
+}
+
 TEST_F(TextureLoad, MissingOrUnreadableFilesAreErrorsThatNameTheFile) {
+  // The game's grass: a PNG of one IDAT chunk, after the 8-byte signature
+  // and the 25-byte header chunk; 12 bytes of the closing chunk end it.
+  std::ifstream in(std::string(KWINTA_BIN_DIR) + "/grass.dab", std::ios::binary);
+  const std::string grass{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(grass.size(), 1000u) << "no grass.dab beside the tests";
   struct BadFile {
     const char* what;
     const char* name;
     std::optional<std::string> bytes;  // none: the file isn't there
-    const char* reason;
+    std::string reason;
   };
   const BadFile cases[] = {
       {"missing", "sky.dab", std::nullopt, "not found"},
@@ -148,21 +159,31 @@ TEST_F(TextureLoad, MissingOrUnreadableFilesAreErrorsThatNameTheFile) {
        "is too large: 4097 x 1 pixels"},
       {"a PNG header one pixel too tall", "tall.dab", PngHeader(1, 4097),
        "is too large: 1 x 4097 pixels"},
-      // As large as allowed: it gets as far as its missing pixels.
+      // As large as allowed: it gets as far as its missing pixels, and is
+      // refused before they are decoded.
       {"a PNG header of 4096 x 4096 without pixels", "largest.dab", PngHeader(4096, 4096),
-       "is not a picture"},
+       "is cut short: it ends at byte 33, before the chunk that closes a PNG"},
+      {"a BMP header of 4096 x 4096 without pixels", "dark.dab", BmpHeader(4096, 4096),
+       "is cut short: it holds 0 bytes of pixel data where its header states 50331648"},
+      // Rows of 2 pixels take 8 bytes with their padding.
+      {"a BMP of 2 x 2 with 5 of its pixel bytes", "few.dab", BmpHeader(2, 2) + "12345",
+       "is cut short: it holds 5 bytes of pixel data where its header states 16"},
+      {"a top-down BMP of 2 x 2 with 15 of its pixel bytes", "top_down.dab",
+       BmpHeader(2, -2) + std::string(15, '\x7f'),
+       "is cut short: it holds 15 bytes of pixel data where its header states 16"},
+      {"the game's grass cut to half its length", "grass.dab", Cut(grass, grass.size() / 2),
+       "is cut short: it holds " + std::to_string(grass.size() / 2 - 41) +
+           " bytes of pixel data where its header states " + std::to_string(grass.size() - 57)},
+      {"the game's grass without its closing chunk", "grass_open.dab",
+       Cut(grass, grass.size() - 12),
+       "is cut short: it ends at byte " + std::to_string(grass.size() - 12) +
+           ", before the chunk that closes a PNG"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = (dir / c.name).string();
     if (c.bytes) rm_test::WriteFile(path, *c.bytes);
-    try {
-      d3drm.LoadTexture(path);
-      ADD_FAILURE() << "loaded";
-    } catch (const platform::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    EXPECT_TRUE(rm_test::RefusedNaming([&] { d3drm.LoadTexture(path); }, path, c.reason));
   }
   EXPECT_THROW(d3drm.LoadTexture(dir.string()), platform::Error);
 }

@@ -225,6 +225,7 @@ bool GameProcess::Running() {
   int status;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
     pid_ = -1;
     return false;
   }
@@ -308,10 +309,14 @@ PrivateDisplay::~PrivateDisplay() {
   } else if (Ok()) {
     unsetenv("DISPLAY");
   }
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  End();
+}
+
+void PrivateDisplay::End() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 }  // namespace kwinta::testing

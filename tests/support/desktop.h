@@ -74,10 +74,12 @@ class GameProcess {
   // Waits up to `seconds` for the program to end by itself; its exit status,
   // or nothing when it is still running or was stopped by a signal.
   std::optional<int> WaitForExit(double seconds);
+  // The signal that ended it, once it has ended by one.
+  std::optional<int> EndSignal() const { return endSignal_; }
 
  private:
   pid_t pid_ = -1;
-  std::optional<int> exitStatus_;
+  std::optional<int> exitStatus_, endSignal_;
 };
 
 // An X server of the test's own: a private Xvfb of the given screen size with
@@ -91,6 +93,8 @@ class PrivateDisplay {
   ~PrivateDisplay();
   bool Ok() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }  // ":N"
+  // Shuts the server down now, under the clients still connected to it.
+  void End();
 
  private:
   pid_t pid_ = -1;

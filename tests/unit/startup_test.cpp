@@ -1,6 +1,11 @@
 // The program's start: the load sequence of the start-up window, its failure
 // paths, the session name and the option box.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,13 +79,52 @@ struct SoundFailure {
   const char* what;
   void (*inject)(platform::test::TestBackend&);
   size_t loaded;
+  const char* said;  // in the one line on stderr: the file, if any, and why
 };
 
-class SoundFailureTest : public GameTest, public ::testing::WithParamInterface<SoundFailure> {};
+namespace fs = std::filesystem;
+
+// A folder of this process's own (tests run side by side) for sound files.
+fs::path SoundFolder() {
+  return fs::path(::testing::TempDir()) / ("kwinta_sounds_cut_short_" + std::to_string(getpid()));
+}
+
+// The game's sounds in a folder of their own, with `name` cut to half its
+// length.
+void OneSoundCutShort(platform::test::TestBackend& t, const char* name) {
+  const fs::path folder = SoundFolder();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& file : fs::directory_iterator(t.programFolder)) {
+    if (file.path().extension() == ".daw")
+      fs::copy_file(file.path(), folder / file.path().filename());
+  }
+  fs::resize_file(folder / name, fs::file_size(folder / name) / 2);
+  t.programFolder = folder.string();
+}
+
+void PrintTo(const SoundFailure& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class SoundFailureTest : public GameTest, public ::testing::WithParamInterface<SoundFailure> {
+ protected:
+  void TearDown() override {
+    GameTest::TearDown();
+    fs::remove_all(SoundFolder());
+  }
+};
 
 TEST_P(SoundFailureTest, ShowsTheSoundMessageOnceAndRunsSilently) {
   GetParam().inject(*b);
-  ASSERT_TRUE(StartProgram());
+  ::testing::internal::CaptureStderr();
+  const bool started = StartProgram();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  // One line says why, for a terminal; the box stays as it is.
+  EXPECT_EQ(said.rfind("kwinta: running without sound: ", 0), 0u) << said;
+  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ASSERT_EQ(b->boxes.size(), 1u);
   EXPECT_EQ(b->boxes[0].prompt, kSoundPrompt);
   EXPECT_EQ(b->boxes[0].title, "Error initializing DirectSound.");
@@ -101,14 +145,24 @@ TEST_P(SoundFailureTest, ShowsTheSoundMessageOnceAndRunsSilently) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SoundFailureTest,
     ::testing::Values(
-        SoundFailure{"NoDevice", [](platform::test::TestBackend& t) { t.noSoundDevice = true; }, 0},
+        SoundFailure{"NoDevice", [](platform::test::TestBackend& t) { t.noSoundDevice = true; }, 0,
+                     "no sound device"},
         SoundFailure{"CooperativeLevelRefused",
-                     [](platform::test::TestBackend& t) { t.refuseCooperativeLevel = true; }, 0},
+                     [](platform::test::TestBackend& t) { t.refuseCooperativeLevel = true; }, 0,
+                     "cooperative level refused"},
         SoundFailure{"LastFileMissing",
-                     [](platform::test::TestBackend& t) { t.missingSoundFiles = {"wis3.daw"}; },
-                     10},
+                     [](platform::test::TestBackend& t) { t.missingSoundFiles = {"wis3.daw"}; }, 10,
+                     "missing sound file wis3.daw"},
         SoundFailure{"FifthFileMissing",
-                     [](platform::test::TestBackend& t) { t.missingSoundFiles = {"boo.daw"}; }, 4}),
+                     [](platform::test::TestBackend& t) { t.missingSoundFiles = {"boo.daw"}; }, 4,
+                     "missing sound file boo.daw"},
+        // The file is there, with its header, but only half its sound.
+        SoundFailure{"LastFileCutShort",
+                     [](platform::test::TestBackend& t) { OneSoundCutShort(t, "wis3.daw"); }, 10,
+                     "/wis3.daw is cut short: it holds "},
+        SoundFailure{"FirstFileCutShort",
+                     [](platform::test::TestBackend& t) { OneSoundCutShort(t, "crowd.daw"); }, 0,
+                     "/crowd.daw is cut short: it holds "}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // A display the game can't run on: at the wrong depth, or one it can't draw on

@@ -478,7 +478,7 @@ void WriteTone(const fs::path& path) {
   for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t(12000 * std::sin(i * 0.12))));
 }
 
-TEST(RealBackendSound, PlaysThroughTheDiskDriverAndRaisesForAMissingFile) {
+TEST(RealBackendSound, PlaysThroughTheDiskDriverAndRaisesForAMissingOrCutFile) {
   if (!HaveDisplay()) GTEST_SKIP() << "no X display";
   fs::path dir = ShotDir();
   fs::path audio = dir / "real_sound.raw";
@@ -488,15 +488,35 @@ TEST(RealBackendSound, PlaysThroughTheDiskDriverAndRaisesForAMissingFile) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   fs::create_directories(dir / "sounds");
   WriteTone(dir / "sounds" / "tone.daw");
+  fs::copy_file(dir / "sounds" / "tone.daw", dir / "sounds" / "cut.daw",
+                fs::copy_options::overwrite_existing);
+  fs::resize_file(dir / "sounds" / "cut.daw", fs::file_size(dir / "sounds" / "tone.daw") / 2);
   {
     platform::UseBackend(platform::real::CreateBackend());
     platform::DirectSound sound(platform::backend().CreateSoundDevice());
     sound.SetCooperativeLevel(0, platform::DSSCL_PRIORITY);
     platform::DSBUFFERDESC desc;
     platform::WAVEFORMATEX format;
-    EXPECT_THROW(
-        sound.CreateSoundBufferFromFile((dir / "sounds\\nothing.daw").string(), desc, format),
-        platform::Error);
+    struct Unreadable {
+      const char* name;
+      std::string reason;
+    };
+    const int toneBytes = 22050 / 2 * 2;
+    for (const Unreadable& u :
+         {Unreadable{"nothing.daw", "can't load the sound"},
+          Unreadable{"cut.daw", "is cut short: it holds " + std::to_string(toneBytes / 2 - 22) +
+                                    " bytes of sound where its header states " +
+                                    std::to_string(toneBytes)}}) {
+      SCOPED_TRACE(u.name);
+      try {
+        sound.CreateSoundBufferFromFile((dir / "sounds").string() + "\\" + u.name, desc, format);
+        ADD_FAILURE() << "loaded";
+      } catch (const platform::Error& e) {
+        EXPECT_NE(std::string(e.what()).find((dir / "sounds" / u.name).string()), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find(u.reason), std::string::npos) << e.what();
+      }
+    }
     auto tone = sound.CreateSoundBufferFromFile((dir / "sounds\\tone.daw").string(), desc, format);
     EXPECT_EQ(format.nFormatTag, 1);
     EXPECT_EQ(format.nBitsPerSample, 16);

@@ -137,8 +137,10 @@ std::string UnusedDisplay() {
   return ":" + std::to_string(n);
 }
 
-// Without a display a person can see, the program says why and ends at once:
-// it never runs on with windows nobody sees.
+// Without a display a person can see, the program says why, in one line of
+// its own, and ends at once: it never runs on with windows nobody sees. No
+// runtime folder is set either, as on a bare console, where trying a display
+// the environment doesn't name brings a library's complaint about it.
 TEST(StartupWindow, WithoutADisplayTheProgramSaysWhyAndEnds) {
   struct NoDisplayCase {
     const char* what;
@@ -152,13 +154,15 @@ TEST(StartupWindow, WithoutADisplayTheProgramSaysWhyAndEnds) {
     SCOPED_TRACE(c.what);
     fs::path errors = ShotDir() / "no_display_stderr.txt";
     GameStart start{c.env, "", errors.string(), ""};
-    start.env.insert(start.env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+    start.env.insert(start.env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
                                        "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
     GameProcess game(start);
     std::optional<int> status = game.WaitForExit(10);
     ASSERT_TRUE(status) << "still running without a display";
     EXPECT_NE(*status, 0);
-    EXPECT_NE(Contents(errors).find("can't open a display"), std::string::npos) << Contents(errors);
+    const std::string said = Contents(errors);
+    EXPECT_EQ(said.rfind("kwinta: can't open a display: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
 
@@ -193,6 +197,11 @@ TEST(StartupWindow, AMissingDataFileIsShownInABoxAndEndsTheProgram) {
   // The box is as wide as its text, which names the file with its folder.
   EXPECT_GT(box->width, 300);
   EXPECT_NE(Contents(errors).find((folder / "loose.dab").string()), std::string::npos)
+      << Contents(errors);
+  // The sound box names no file: stderr does, the first the game missed.
+  EXPECT_NE(Contents(errors).find("running without sound: can't load the sound " +
+                                  (folder / "crowd.daw").string()),
+            std::string::npos)
       << Contents(errors);
   EXPECT_TRUE(game.Running()) << "the program waits for the box to be closed";
 
