@@ -36,8 +36,11 @@ TEST(PlayWindow, DrawsTheTableAndShowsTheTurnoverPictureAfterAnOverchargedFlick)
   EXPECT_LT(start.GreenIn(560, pictureTop + 90, 70, 80), 50);
 
   // Hold the button until the meter overflows: the automatic flick at 120
-  // carries the football off the far end of the table.
-  kwinta::testing::Run("xdotool mousedown 1 sleep 0.6 mouseup 1");
+  // carries the football off the far end of the table. The meter fills by
+  // frames, not by time, so the button stays down until the picture shows,
+  // however slowly a loaded machine draws; its release then comes during the
+  // flight or the picture, where it is ignored.
+  kwinta::testing::Run("xdotool mousedown 1");
   bool turnover = false;
   Image shot;
   for (int i = 0; i < 60 && !turnover; ++i) {
@@ -47,6 +50,7 @@ TEST(PlayWindow, DrawsTheTableAndShowsTheTurnoverPictureAfterAnOverchargedFlick)
     // the plain dark backdrop: the referee's field there is green.
     turnover = shot.width == 640 && shot.GreenIn(560, pictureTop + 90, 70, 80) > 200;
   }
+  kwinta::testing::Run("xdotool mouseup 1");
   EXPECT_TRUE(turnover) << "the result picture never showed";
   EXPECT_TRUE(game.Running());
 }
