@@ -143,8 +143,11 @@ TEST(LobbyWindows, TwoGamesMeetOnLoopbackAndTheCreatorsFirstFlickReachesTheJoine
 
   // The host shoots first: a flick held until the meter overflows flies off
   // the far end. The joiner replays it and holds the host's result picture.
+  // The meter fills by frames, not by time: the button stays down until the
+  // host's picture shows, however slowly a loaded machine draws.
   kwinta::testing::Run("xdotool mousemove " + std::to_string(hostPlay->box.x + 320) + " " +
-                       std::to_string(hostPlay->box.y + 240) + " mousedown 1 sleep 0.6 mouseup 1");
+                       std::to_string(hostPlay->box.y + 240) + " mousedown 1");
+  bool released = false;
   const int pictureTop = 176;  // the "Turnover !" picture's box
   bool viewMoved = false, joinerPicture = false, hostPicture = false;
   for (int i = 0; i < 60 && !(joinerPicture && hostPicture); ++i) {
@@ -160,7 +163,12 @@ TEST(LobbyWindows, TwoGamesMeetOnLoopbackAndTheCreatorsFirstFlickReachesTheJoine
     viewMoved = viewMoved || changed > 105 * 91 / 3;  // a third of the sampled canvas
     joinerPicture = joinerPicture || both.GreenIn(joinX + 560, top + pictureTop + 90, 70, 80) > 200;
     hostPicture = hostPicture || both.GreenIn(hostX + 560, top + pictureTop + 90, 70, 80) > 200;
+    if (hostPicture && !released) {
+      kwinta::testing::Run("xdotool mouseup 1");
+      released = true;
+    }
   }
+  if (!released) kwinta::testing::Run("xdotool mouseup 1");
   EXPECT_TRUE(hostPicture) << "the host's flick never ended in its result picture";
   EXPECT_TRUE(viewMoved) << "the joiner's camera never followed a replayed flick";
   EXPECT_TRUE(joinerPicture) << "the joiner never showed the host's result picture";
