@@ -496,6 +496,22 @@ TEST_F(RealBackendTest, ReportsTheSixteenBitPlayBufferAndMovesThePointer) {
     EXPECT_EQ(p.x, width / 2 + 10);
     EXPECT_EQ(p.y, height / 2 - 5);
   }
+  // Home again at once, with the move not yet read: it goes home all the
+  // same; and put home where it already is, it stays.
+  for (int i = 0; i < 2; ++i) {
+    platform::mouse_event(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, 32768,
+                          32768);
+    platform::DoEvents();
+    platform::GetCursorPos(p);
+    EXPECT_EQ(p.x, width / 2);
+    EXPECT_EQ(p.y, height / 2);
+  }
+  Xdo("mousemove_relative -- 7 3");
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, 32768, 32768);
+  platform::DoEvents();
+  platform::GetCursorPos(p);
+  EXPECT_EQ(p.x, width / 2);
+  EXPECT_EQ(p.y, height / 2);
   EXPECT_EQ(platform::ShowCursor(true), 0);
   double t = platform::backend().Timer();
   EXPECT_GE(t, 0);
