@@ -8,7 +8,6 @@
 //   scripts/with-xvfb build/bin/match_play
 // The game appends a line per frame to the file KWINTA_FRAME_STATS names
 // (platform/frame_stats.h); the phases are told apart from those lines.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/threads.h"
 #include "support/desktop.h"
 
 using namespace kwinta::testing;
+using kwinta::bench::CpuSeconds;
+using kwinta::bench::ThreadsNamed;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -35,22 +37,6 @@ double Since(Clock::time_point t) {
 
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// CPU time of every thread of the process so far, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  double total = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(dir + "/" + e->d_name + "/schedstat");
-      unsigned long long ns = 0;
-      if (in >> ns) total += ns / 1e9;
-    }
-    closedir(d);
-  }
-  return total;
 }
 
 struct Memory {
@@ -102,22 +88,6 @@ void PrintMemory(const char* when, const Memory& m) {
       "  %-28s VmHWM %6.1f MiB   private anonymous %6.1f MiB   (libraries' private %5.1f, "
       "shared resident %5.1f)\n",
       when, m.hwm, m.anon, m.libs, m.shared);
-}
-
-// The threads of a process whose name starts with `prefix`.
-int ThreadsNamed(pid_t pid, const std::string& prefix) {
-  std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(dir + "/" + e->d_name + "/comm");
-      std::string name;
-      if (std::getline(in, name) && name.rfind(prefix, 0) == 0) ++n;
-    }
-    closedir(d);
-  }
-  return n;
 }
 
 // The floor's CPU, % of one core, from a few seconds of scene_floor; its

@@ -8,20 +8,17 @@
 //   scripts/with-xvfb build/bin/scene_floor [seconds]
 // match_play runs it in the same run as a match and compares with it.
 #include <SDL.h>
-#include <dirent.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <string>
 
-#include "app/state.h"
-#include "app/windows.h"
+#include "common/match_scene.h"
+#include "common/threads.h"
 #include "platform/gl/scene_renderer.h"
-#include "platform/test/test_backend.h"
 
 namespace {
 
@@ -33,21 +30,6 @@ double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// llvmpipe names its rasteriser threads "llvmpipe-N".
-int RasteriserThreads() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/comm");
-      std::string name;
-      if (std::getline(in, name) && name.rfind("llvmpipe-", 0) == 0) ++n;
-    }
-    closedir(d);
-  }
-  return n;
 }
 
 void Advance(timespec& t, long ns) {
@@ -62,21 +44,7 @@ void Advance(timespec& t, long ns) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
-  platform::test::TestBackend& b = platform::test::Install();
-  kwinta::state().SoundOn = false;
-  kwinta::state().SceneryOn = true;
-  kwinta::state().NumRounds = 5;
-  kwinta::state().GameMode = "Computer";
-  kwinta::VorletWindow& w = kwinta::frmVorlet();
-  // The match runs inside the window's load: stop it at its first yield,
-  // once the scene is built and the first possession has started.
-  struct FirstYield {};
-  b.onYield = [] { throw FirstYield{}; };
-  try {
-    w.Show();
-  } catch (const FirstYield&) {
-  }
-  b.onYield = nullptr;
+  kwinta::VorletWindow& w = kwinta::bench::MatchScene();
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "scene_floor: no display (%s)\n", SDL_GetError());
@@ -147,7 +115,7 @@ int main(int argc, char** argv) {
     frames = measured;
     glDeleteFramebuffers(1, &source);
   }  // the renderer goes before its context
-  const int threads = RasteriserThreads();
+  const int threads = kwinta::bench::ThreadsNamed(getpid(), "llvmpipe-");
   std::printf(
       "scene_floor: %.1f %% of one core at %.1f frames/s over %.1f s (%s, %d rasteriser "
       "threads)\n",

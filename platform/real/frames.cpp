@@ -62,6 +62,7 @@ bool EditingKey(const SDL_Keysym& k) {
 
 void RealBackend::BeginFrame(Surface& s) {
   inFrame_ = true;
+  s.lastBuilt = SDL_GetTicks();
   SDL_GL_MakeCurrent(s.window, gl_->context);
   ImGui::SetCurrentContext(s.imgui);
   ImGuiIO& io = ImGui::GetIO();
@@ -214,7 +215,6 @@ void RealBackend::DrawFormWindow(FormSurface& w) {
     // (the pointer moved over the canvas, a button went down on it): only a
     // canvas's new picture needs showing.
     inFrame_ = false;
-    w.lastFrame = now;  // the screen is as this frame would make it
     ShowNewPictures(w, pictures, now);
     RememberControls(w);
     return;
@@ -301,7 +301,7 @@ void RealBackend::Paint() {
   uint32_t now = SDL_GetTicks();
   for (size_t i = 0; i < windows_.size(); ++i) {
     FormSurface& w = *windows_[i];
-    if (!w.shown || now - w.lastFrame < kFrameMs || now - w.lastCheck < kFrameMs) continue;
+    if (!w.shown || w.SinceFrame(now) < kFrameMs || now - w.lastCheck < kFrameMs) continue;
     w.lastCheck = now;
     if (NeedsFrame(w, now)) DrawFormWindow(w);
   }

@@ -94,7 +94,7 @@ void RealBackend::CollectEvents(std::vector<InputEvent>& out, int waitMs) {
   uint32_t now = SDL_GetTicks();
   for (auto& w : windows_) {
     if (!w->shown) continue;
-    uint32_t since = now - w->lastFrame;
+    uint32_t since = w->SinceFrame(now);
     if (w->Urgent(now)) waitMs = std::min(waitMs, since >= kFrameMs ? 0 : int(kFrameMs - since));
   }
   if (!any && pending_.empty() && waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) {

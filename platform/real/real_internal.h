@@ -79,11 +79,15 @@ struct Surface {
   ImVec2 mouse{-FLT_MAX, -FLT_MAX};
   bool buttons[3] = {false, false, false};
   uint64_t time = 0;       // performance counter at the last frame
-  uint32_t lastFrame = 0;  // SDL ticks
+  uint32_t lastFrame = 0;  // SDL ticks of the last frame shown
+  uint32_t lastBuilt = 0;  // of the widgets' last frame, shown or not
   uint32_t lastCheck = 0;  // when Paint last asked whether it needs a frame
   uint32_t hotUntil = 0;   // keep drawing at full rate until then
   bool dirty = true;
   int escapes = 0;  // Esc presses fed to this frame
+
+  // Milliseconds since the last frame, shown or not.
+  uint32_t SinceFrame(uint32_t now) const { return std::min(now - lastFrame, now - lastBuilt); }
 };
 
 // What a form's window keeps between frames besides the form itself.
