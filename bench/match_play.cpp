@@ -1,17 +1,19 @@
 // A whole match against the computer in the real program (real windows,
 // OpenGL, sound through SDL's disk driver into /dev/null), played with the
-// real pointer through xdotool: the CPU the game uses in each phase, its frame
-// periods by its own clock, its redraws, and its memory at the start-up window,
-// in the match and at the result window. Needs an X display and xdotool, e.g.
+// real pointer through xdotool: the CPU the game uses in each phase, also as a
+// multiple of the floor (scene_floor, the scene alone drawn in flight motion,
+// run for a few seconds before and after the match), its frame periods by its
+// own clock, its redraws, and its memory at the start-up window, in the match
+// and at the result window. Needs an X display and xdotool, e.g.
 //   scripts/with-xvfb build/bin/match_play
 // The game appends a line per frame to the file KWINTA_FRAME_STATS names
 // (platform/frame_stats.h); the phases are told apart from those lines.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,9 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/threads.h"
 #include "support/desktop.h"
 
 using namespace kwinta::testing;
+using kwinta::bench::CpuSeconds;
+using kwinta::bench::ThreadsNamed;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -32,22 +37,6 @@ double Since(Clock::time_point t) {
 
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// CPU time of every thread of the process so far, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  double total = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(dir + "/" + e->d_name + "/schedstat");
-      unsigned long long ns = 0;
-      if (in >> ns) total += ns / 1e9;
-    }
-    closedir(d);
-  }
-  return total;
 }
 
 struct Memory {
@@ -101,10 +90,23 @@ void PrintMemory(const char* when, const Memory& m) {
       when, m.hwm, m.anon, m.libs, m.shared);
 }
 
+// The floor's CPU, % of one core, from a few seconds of scene_floor; its
+// line goes to the output as it is. Negative when it could not run.
+double RunFloor(double seconds) {
+  std::string line = Run("LIBGL_ALWAYS_SOFTWARE=1 " + std::string(KWINTA_BIN_DIR) +
+                         "/scene_floor " + std::to_string(seconds) + " 2>&1");
+  double cpu = -1;
+  if (std::sscanf(line.c_str(), "scene_floor: %lf", &cpu) != 1) cpu = -1;
+  std::printf("  %s", line.c_str());
+  if (line.empty() || line.back() != '\n') std::printf("\n");
+  return cpu;
+}
+
 // One line of the game's frame statistics.
 struct FrameLine {
   int period = 0;
   long long clock = 0, cpuUs = 0, redraws = 0, renders = 0, homings = 0;
+  long long whole = -1;  // whole-window redraws; -1 from a game that doesn't count them
 };
 
 class StatsFile {
@@ -121,6 +123,7 @@ class StatsFile {
       FrameLine f;
       std::istringstream s(line);
       if (s >> f.period >> f.clock >> f.cpuUs >> f.redraws >> f.renders >> f.homings) {
+        if (!(s >> f.whole)) f.whole = -1;
         lines.push_back(f);
       }
     }
@@ -137,7 +140,7 @@ enum class Now { Other, Aiming, Flight };
 
 struct Phase {
   double wallMs = 0, cpuMs = 0;
-  long long redraws = 0;
+  long long redraws = 0, whole = 0;
   std::vector<double> periods;  // of frames followed by a frame of the same kind
 };
 
@@ -158,6 +161,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double limit = argc > 1 ? std::stod(argv[1]) : 420;  // seconds for the whole match
+  const double floorSeconds = 5;
+  std::printf(
+      "The floor: the match's scene alone in flight motion, 50 frames/s, before the "
+      "match:\n");
+  const double floorBefore = RunFloor(floorSeconds);
+  std::fflush(stdout);
   const std::string statsPath = "/tmp/kwinta_match_play_" + std::to_string(getpid()) + ".txt";
   std::remove(statsPath.c_str());
   const auto start = Clock::now();
@@ -196,6 +205,7 @@ int main(int argc, char** argv) {
   size_t runStart = 0;  // first line of the present run of frames of one kind
   Clock::time_point runSince = Clock::now(), lastLine = Clock::now(), lastMemory = Clock::now();
   int aims = 0;
+  int rasterisers = 0;  // llvmpipe's threads in the game
   std::optional<WindowBox> result;
   const char* resultName = nullptr;
   while (!result && Since(start) < limit && game.Running()) {
@@ -204,6 +214,7 @@ int main(int argc, char** argv) {
     stats.Update();
     if (stats.lines.size() != before) lastLine = Clock::now();
     if (Since(lastMemory) > 2) {
+      rasterisers = std::max(rasterisers, ThreadsNamed(pid, "llvmpipe-"));
       Memory m = ReadMemory(pid);
       inMatch.hwm = std::max(inMatch.hwm, m.hwm);
       inMatch.anon = std::max(inMatch.anon, m.anon);
@@ -320,19 +331,43 @@ int main(int argc, char** argv) {
     p.wallMs += wall;
     p.cpuMs += (g.cpuUs - f.cpuUs) / 1000.0;
     p.redraws += g.redraws - f.redraws;
+    p.whole += f.whole >= 0 && g.whole >= 0 ? g.whole - f.whole : 0;
     if (g.period == f.period) p.periods.push_back(wall);
   }
+  const bool countsWhole = !ls.empty() && ls.back().whole >= 0;
+
+  std::printf("The floor again, after the match:\n");
+  const double floorAfter = RunFloor(floorSeconds);
+  double floorCpu = -1;
+  if (floorBefore > 0 && floorAfter > 0) {
+    floorCpu = (floorBefore + floorAfter) / 2;
+  } else {
+    floorCpu = std::max(floorBefore, floorAfter);
+  }
+  const char* threadsSetting = std::getenv("LP_NUM_THREADS");
+  std::printf("llvmpipe: %d rasteriser threads in the game (LP_NUM_THREADS %s%s)\n", rasterisers,
+              threadsSetting ? "= " : "not set", threadsSetting ? threadsSetting : "");
+  auto ofFloor = [&](double cpu) {
+    char text[32] = "";
+    if (floorCpu > 0) std::snprintf(text, sizeof text, "%5.2f x floor", cpu / floorCpu);
+    return std::string(text);
+  };
 
   std::printf("match_play: a whole match against the computer, %s, in %.0f s (%zu frames)%s\n",
               resultName, matchSeconds, ls.size(),
               endedByItself ? "" : "; the program did not end by itself");
-  std::printf("CPU of the game process, %% of one core:\n");
+  std::printf(
+      "CPU of the game process, %% of one core, and as a multiple of the floor "
+      "(%.1f %%):\n",
+      floorCpu);
   std::printf("  %-28s %5.1f %%\n", "start-up window, idle", startupCpu);
   for (const auto& [name, p] : phases) {
     if (p.wallMs < 500) continue;  // the computer aims within a frame
-    std::printf("  %-28s %5.1f %%   %5.1f redraws/s   over %5.1f s\n", name.c_str() + 2,
-                p.wallMs > 0 ? p.cpuMs / p.wallMs * 100 : 0, p.redraws * 1000.0 / p.wallMs,
-                p.wallMs / 1000);
+    const double cpu = p.wallMs > 0 ? p.cpuMs / p.wallMs * 100 : 0;
+    std::printf("  %-28s %5.1f %%   %s   %5.1f redraws/s", name.c_str() + 2, cpu,
+                ofFloor(cpu).c_str(), p.redraws * 1000.0 / p.wallMs);
+    if (countsWhole) std::printf(" (%5.1f whole)", p.whole * 1000.0 / p.wallMs);
+    std::printf("   over %5.1f s\n", p.wallMs / 1000);
   }
   std::printf("  %-28s %5.1f %%\n", "result window, idle", resultCpu);
   if (ls.size() >= 2) {

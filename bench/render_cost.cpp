@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/state.h"
-#include "app/windows.h"
+#include "common/match_scene.h"
 #include "platform/gl/scene_renderer.h"
-#include "platform/test/test_backend.h"
 
 namespace {
 
@@ -27,21 +25,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-  platform::test::TestBackend& b = platform::test::Install();
-  kwinta::state().SoundOn = false;
-  kwinta::state().SceneryOn = true;
-  kwinta::state().NumRounds = 5;
-  kwinta::state().GameMode = "Computer";
-  kwinta::VorletWindow& w = kwinta::frmVorlet();
-  // The match runs inside the window's load: stop it at its first yield,
-  // once the scene is built and the first possession has started.
-  struct FirstYield {};
-  b.onYield = [] { throw FirstYield{}; };
-  try {
-    w.Show();
-  } catch (const FirstYield&) {
-  }
-  b.onYield = nullptr;
+  kwinta::VorletWindow& w = kwinta::bench::MatchScene();
 
   // Ground test: what the flight asks after every step.
   std::vector<double> picks;

@@ -10,7 +10,7 @@ namespace {
 
 struct Counts {
   std::FILE* file = nullptr;
-  uint64_t redraws = 0, renders = 0, homings = 0;
+  uint64_t redraws = 0, renders = 0, homings = 0, whole = 0;
   bool presented = false;
 
   Counts() {
@@ -33,17 +33,25 @@ void FrameStarted(int32_t clockMs, int32_t periodMs) {
   timespec cpu{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
   const long long cpuUs = static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
-  // period, clock, CPU, redraws, renders, re-centrings; flushed so that the
-  // benchmark can follow the match as it goes.
-  std::fprintf(c.file, "%d %d %lld %llu %llu %llu\n", periodMs, clockMs, cpuUs,
-               static_cast<unsigned long long>(c.redraws),
-               static_cast<unsigned long long>(c.renders),
-               static_cast<unsigned long long>(c.homings));
+  // period, clock, CPU, redraws, renders, re-centrings, whole redraws;
+  // flushed so that the benchmark can follow the match as it goes.
+  std::fprintf(
+      c.file, "%d %d %lld %llu %llu %llu %llu\n", periodMs, clockMs, cpuUs,
+      static_cast<unsigned long long>(c.redraws), static_cast<unsigned long long>(c.renders),
+      static_cast<unsigned long long>(c.homings), static_cast<unsigned long long>(c.whole));
   std::fflush(c.file);
 }
 
 void WindowRedrawn() {
   ++counts().redraws;
+}
+
+void WindowDrawnWhole() {
+  ++counts().whole;
+}
+
+uint64_t WindowsDrawnWhole() {
+  return counts().whole;
 }
 
 void FramePresented() {

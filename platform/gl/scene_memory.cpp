@@ -106,11 +106,18 @@ void SceneMemory::Remember(uint64_t view, std::vector<Visual>& visuals) {
     queries_.resize(visuals.size());
     glGenQueries(static_cast<GLsizei>(visuals.size() - had), queries_.data() + had);
   }
-  // Visuals whose look just changed will likely change again (the sky
-  // drifts every frame): those get asked whether they show at all.
+  // An answer only serves a next frame seen the same way with the same
+  // shapes, and the frame after one whose view or shapes moved (a flight: the
+  // camera turns, the ball flies) will likely move as well: only a frame that
+  // differs from the last in looks alone asks. Then visuals whose look just
+  // changed will likely change again (the sky drifts every frame): those get
+  // asked whether they show at all.
+  bool still = valid_ && view == view_ && visuals.size() == visuals_.size();
+  for (size_t i = 0; still && i < visuals.size(); ++i) {
+    still = visuals[i].mesh == visuals_[i].mesh && visuals[i].shape == visuals_[i].shape;
+  }
   for (size_t i = 0; i < visuals.size(); ++i) {
-    bool changing = valid_ && i < visuals_.size() && visuals[i].mesh == visuals_[i].mesh &&
-                    visuals[i].look != visuals_[i].look;
+    bool changing = still && visuals[i].look != visuals_[i].look;
     visuals[i].query = changing ? queries_[i] : 0;
   }
   view_ = view;

@@ -35,8 +35,9 @@ class SceneMemory {
   // shape, and any whose look changed had no sample on screen. Depth and
   // coverage depend on shapes alone, so a hidden visual stays hidden.
   bool Unchanged(uint64_t view, const std::vector<Visual>& visuals) const;
-  // Keeps the frame about to be drawn. Each visual whose look changed since
-  // the last one gets a query, to be run over the finished picture.
+  // Keeps the frame about to be drawn. When it is seen as the last one was,
+  // with the same shapes, each visual whose look changed gets a query, to be
+  // run over the finished picture.
   void Remember(uint64_t view, std::vector<Visual>& visuals);
   // Forgets the last frame (its picture is gone); deletes the queries with
   // `deleteQueries`, which needs the context current.

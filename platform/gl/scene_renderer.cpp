@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -215,14 +216,48 @@ class SavedState {
   GLboolean enabled_[kCaps] = {};
 };
 
+// Three vertices per face. The texture coordinates have a buffer of their
+// own: a drifting texture (the sky) changes only them, every frame.
 struct GpuMesh {
   std::weak_ptr<rm::MeshBuilder> owner;
   unsigned revision = 0;
   GLuint vertexArray = 0;
-  GLuint buffer = 0;
+  GLuint buffer = 0;        // positions and face normals
+  GLuint uvBuffer = 0;      // texture coordinates
   GLsizeiptr capacity = 0;  // bytes allocated in buffer
+  GLsizeiptr uvCapacity = 0;
   GLsizei vertexCount = 0;
+  // The vertices and faces the buffers were made from.
+  bool built = false;
+  std::vector<rm::Vector> positions;
+  std::vector<rm::MeshBuilder::Face> faces;
 };
+
+template <typename T>
+bool SameItems(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool ValidFace(const rm::MeshBuilder::Face& face, int vertexCount) {
+  for (int index : face.v) {
+    if (index < 0 || index >= vertexCount) return false;
+  }
+  return true;
+}
+
+// Gives `buffer` these floats, growing it when they no longer fit (and
+// shrinking it when they would fill less than half).
+void Fill(GLuint buffer, GLsizeiptr& capacity, const std::vector<float>& data) {
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity || bytes < capacity / 2) {
+    glBufferData(GL_ARRAY_BUFFER, bytes, data.empty() ? nullptr : data.data(), GL_DYNAMIC_DRAW);
+    capacity = bytes;
+  } else if (bytes > 0) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+  }
+}
 
 struct GpuTexture {
   std::weak_ptr<rm::Texture> owner;
@@ -279,6 +314,7 @@ struct SceneRenderer::Impl {
 
   void Release(GpuMesh& mesh) {
     glDeleteBuffers(1, &mesh.buffer);
+    glDeleteBuffers(1, &mesh.uvBuffer);
     glDeleteVertexArrays(1, &mesh.vertexArray);
     mesh = GpuMesh{};
   }
@@ -296,56 +332,61 @@ struct SceneRenderer::Impl {
     if (mesh.vertexArray == 0) {
       glGenVertexArrays(1, &mesh.vertexArray);
       glGenBuffers(1, &mesh.buffer);
+      glGenBuffers(1, &mesh.uvBuffer);
       glBindVertexArray(mesh.vertexArray);
       glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
-      const GLsizei stride = 8 * sizeof(float);
+      const GLsizei stride = 6 * sizeof(float);
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       glEnableVertexAttribArray(1);
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(3 * sizeof(float)));
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.uvBuffer);
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(6 * sizeof(float)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     }
     mesh.revision = visual->revision;
 
-    // Flat shading: every face gets its own three vertices and its normal.
     const auto& positions = visual->positions;
     const auto& uvs = visual->uvs;
     const int count = static_cast<int>(positions.size());
-    scratch.clear();
-    scratch.reserve(visual->faces.size() * 24);
-    for (const rm::MeshBuilder::Face& face : visual->faces) {
-      bool valid = true;
-      for (int index : face.v) valid = valid && index >= 0 && index < count;
-      if (!valid) continue;
-      const rm::Vector& p0 = positions[face.v[0]];
-      const rm::Vector& p1 = positions[face.v[1]];
-      const rm::Vector& p2 = positions[face.v[2]];
-      float ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
-      float bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
-      float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-      for (int index : face.v) {
-        const rm::Vector& p = positions[index];
-        float u = 0, v = 0;
-        if (index < static_cast<int>(uvs.size())) {
-          u = uvs[index][0];
-          v = uvs[index][1];
+    if (!mesh.built || !SameItems(mesh.positions, positions) ||
+        !SameItems(mesh.faces, visual->faces)) {
+      // Flat shading: every face gets its own three vertices and its normal.
+      scratch.clear();
+      scratch.reserve(visual->faces.size() * 18);
+      for (const rm::MeshBuilder::Face& face : visual->faces) {
+        if (!ValidFace(face, count)) continue;
+        const rm::Vector& p0 = positions[face.v[0]];
+        const rm::Vector& p1 = positions[face.v[1]];
+        const rm::Vector& p2 = positions[face.v[2]];
+        float ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
+        float bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
+        float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+        for (int index : face.v) {
+          const rm::Vector& p = positions[index];
+          scratch.insert(scratch.end(), {p.x, p.y, p.z, nx, ny, nz});
         }
-        scratch.insert(scratch.end(), {p.x, p.y, p.z, nx, ny, nz, u, v});
+      }
+      mesh.vertexCount = static_cast<GLsizei>(scratch.size() / 6);
+      Fill(mesh.buffer, mesh.capacity, scratch);
+      mesh.positions = positions;
+      mesh.faces = visual->faces;
+      mesh.built = true;
+    }
+    scratch.clear();
+    scratch.reserve(visual->faces.size() * 6);
+    for (const rm::MeshBuilder::Face& face : visual->faces) {
+      if (!ValidFace(face, count)) continue;
+      for (int index : face.v) {
+        if (index < static_cast<int>(uvs.size())) {
+          scratch.insert(scratch.end(), {uvs[index][0], uvs[index][1]});
+        } else {
+          scratch.insert(scratch.end(), {0.0f, 0.0f});
+        }
       }
     }
-    mesh.vertexCount = static_cast<GLsizei>(scratch.size() / 8);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
-    if (bytes > mesh.capacity || bytes < mesh.capacity / 2) {
-      glBufferData(GL_ARRAY_BUFFER, bytes, scratch.empty() ? nullptr : scratch.data(),
-                   GL_DYNAMIC_DRAW);
-      mesh.capacity = bytes;
-    } else if (bytes > 0) {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch.data());
-    }
+    Fill(mesh.uvBuffer, mesh.uvCapacity, scratch);
     return mesh;
   }
 
@@ -477,8 +518,10 @@ SceneRenderer::SceneRenderer(int width, int height) : impl_(std::make_unique<Imp
   glBindTexture(GL_TEXTURE_2D, d.colorTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Windows show it texel for pixel: the nearest texel is the whole answer,
+  // and a software rasteriser spares the blend of four.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 

@@ -98,7 +98,7 @@ class RealBackend : public Backend {
                      uint32_t flags);
   void DestroySurface(Surface& s);
   void Focus(Surface& s);
-  void Queue(Surface& s, const SDL_Event& e);
+  void Queue(Surface& s, const SDL_Event& e, bool widgets = true);
 
   void HandleEvent(const SDL_Event& e);
   void FormMouse(FormSurface& w, const SDL_Event& e);
@@ -107,13 +107,16 @@ class RealBackend : public Backend {
               float x = 0, float y = 0);
 
   void BeginFrame(Surface& s);
+  // Draws the frame ImGui::Render made.
   void EndFrame(Surface& s, ImU32 clear, WindowImage* image = nullptr);
   bool NeedsFrame(FormSurface& w, uint32_t now);
   void DrawCanvasFrame(FormSurface& w);
+  void ShowNewPictures(FormSurface& w, uint64_t pictures, uint32_t now);
   void ShowCanvasesAndPresent(FormSurface& w, bool canvases);
   void EndClippedFrame(FormSurface& w, ImU32 clear, const SDL_Rect& region, bool newPictures);
   void DrawFormWindow(FormSurface& w);
   bool InertMotion(const FormSurface& w, const SDL_Event& e) const;
+  bool ForCanvasAlone(const FormSurface& w, const SDL_Event& e) const;
   bool DrawBox(Surface& box, const std::string& prompt, int style, float wrap);
   void PlainMessageBox(const std::string& prompt, int style, const std::string& title);
   unsigned CanvasTexture(const Control& canvas);

@@ -63,9 +63,17 @@ void RealBackend::MoveCursorAbsolute(int nx, int ny) {
   SDL_GetDisplayBounds(0, &r);
   int x = r.x + static_cast<int>(int64_t(nx) * r.w / 65536);
   int y = r.y + static_cast<int>(int64_t(ny) * r.h / 65536);
+  // The match puts the pointer home after every poll, mostly where it already
+  // is: a warp there would cost two round trips to the display for nothing.
+  // SDL keeps the pointer's place until the display reports a move, so the
+  // reports that came in go through it first.
+  int gx = 0, gy = 0;
   if (!relative_) {
+    SDL_PumpEvents();
+    SDL_GetGlobalMouseState(&gx, &gy);
+  }
+  if (!relative_ && (gx != x || gy != y)) {
     SDL_WarpMouseGlobal(x, y);
-    int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     // A display server that won't move the pointer (Wayland) gets the same
     // numbers from relative motion while the pointer is hidden.

@@ -62,12 +62,47 @@ bool FormSurface::Editing() const {
   return false;
 }
 
-bool FrameCanStartFromImage(FormSurface& w, uint32_t now) {
-  if (!w.imageWhole || w.Urgent(now) || w.escapes > 0 || w.Editing()) return false;
+bool ImageHoldsWindow(FormSurface& w) {
+  if (!w.imageWhole) return false;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(w.window, &dw, &dh);
   if (dw != w.width || dh != w.height || !w.image.Holds(dw, dh)) return false;
   return CanvasesOnTop(*w.form);
+}
+
+bool FrameCanStartFromImage(FormSurface& w, uint32_t now) {
+  if (w.WidgetsMayChange(now) || w.escapes > 0 || w.Editing()) return false;
+  return ImageHoldsWindow(w);
+}
+
+void PrintDrawing(const ImDrawData* data, std::vector<unsigned char>& print) {
+  print.clear();
+  auto add = [&](const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    print.insert(print.end(), b, b + n);
+  };
+  auto value = [&](const auto& v) { add(&v, sizeof v); };
+  if (data == nullptr || !data->Valid) return;
+  value(data->DisplayPos);
+  value(data->DisplaySize);
+  value(data->FramebufferScale);
+  value(data->CmdListsCount);
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    const ImDrawList* list = data->CmdLists[i];
+    value(list->VtxBuffer.Size);
+    add(list->VtxBuffer.Data, list->VtxBuffer.size_in_bytes());
+    value(list->IdxBuffer.Size);
+    add(list->IdxBuffer.Data, list->IdxBuffer.size_in_bytes());
+    value(list->CmdBuffer.Size);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      value(cmd.ClipRect);
+      value(cmd.TextureId);
+      value(cmd.VtxOffset);
+      value(cmd.IdxOffset);
+      value(cmd.ElemCount);
+      value(cmd.UserCallback);
+    }
+  }
 }
 
 void RememberControls(FormSurface& w) {

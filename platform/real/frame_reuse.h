@@ -7,14 +7,26 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <vector>
+
 #include "platform/real/real_internal.h"
 
 namespace platform::real {
 
-// Whether the kept image plus what changed makes exactly the frame a whole
-// redraw would: the image is whole, no input waits for the widgets, no line
-// editor's caret blinks and every canvas lies on top of what surrounds it.
+// Whether the kept image is whole, of the window's size, and every canvas
+// lies on top of what surrounds it: then a canvas's new picture shown over
+// the image makes the frame a whole redraw would, as long as nothing else
+// changed.
+bool ImageHoldsWindow(FormSurface& w);
+
+// Whether, besides, no input but the canvases' waits for the widgets and no
+// line editor's caret blinks: then only what the form's controls changed can
+// look different, and the frame can start from the image.
 bool FrameCanStartFromImage(FormSurface& w, uint32_t now);
+
+// Everything a frame's drawing depends on: the vertices, indices and commands
+// of its draw lists. Two frames with the same print look the same.
+void PrintDrawing(const ImDrawData* data, std::vector<unsigned char>& print);
 
 // Notes what the form looks like now, as the image holds it after a frame.
 void RememberControls(FormSurface& w);

@@ -62,6 +62,7 @@ bool EditingKey(const SDL_Keysym& k) {
 
 void RealBackend::BeginFrame(Surface& s) {
   inFrame_ = true;
+  s.lastBuilt = SDL_GetTicks();
   SDL_GL_MakeCurrent(s.window, gl_->context);
   ImGui::SetCurrentContext(s.imgui);
   ImGuiIO& io = ImGui::GetIO();
@@ -70,7 +71,7 @@ void RealBackend::BeginFrame(Surface& s) {
   // button so that each press is seen by a frame of its own.
   std::set<int> changed;
   while (!s.queue.empty()) {
-    const SDL_Event& e = s.queue.front();
+    const SDL_Event& e = s.queue.front().event;
     bool stop = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
@@ -145,7 +146,6 @@ void RealBackend::BeginFrame(Surface& s) {
 // Draws the frame into `image` when there is one and then shows the image,
 // so that frames in which only a canvas changes can start from it.
 void RealBackend::EndFrame(Surface& s, ImU32 clear, WindowImage* image) {
-  ImGui::Render();
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(s.window, &dw, &dh);
   bool kept = image != nullptr && image->Target(dw, dh);
@@ -160,6 +160,7 @@ void RealBackend::EndFrame(Surface& s, ImU32 clear, WindowImage* image) {
   SDL_GL_SwapWindow(s.window);
   stats::FramePresented();
   stats::WindowRedrawn();
+  stats::WindowDrawnWhole();
   s.lastFrame = SDL_GetTicks();
   s.dirty = false;
   inFrame_ = false;
@@ -190,44 +191,63 @@ void RealBackend::DrawFormWindow(FormSurface& w) {
   uint64_t layout = FormSignature(f, false);
   w.signature = FormSignature(f);
   uint64_t pictures = Pictures(f);
-  bool reuse = FrameCanStartFromImage(w, SDL_GetTicks());
-  if (reuse && layout == w.layout) {
-    // A canvas whose scene didn't change keeps its picture: the screen
-    // already shows this frame, though it's shown again now and then.
-    if (pictures != w.pictures || SDL_GetTicks() - w.lastFrame >= kIdleMs) DrawCanvasFrame(w);
-    w.pictures = pictures;
-    w.dirty = false;
+  uint32_t now = SDL_GetTicks();
+  bool reuse = FrameCanStartFromImage(w, now);
+  if (reuse && layout == w.layout && w.queue.empty()) {
+    ShowNewPictures(w, pictures, now);
     return;
   }
   SDL_Rect region{};
   bool clipped = reuse && ChangedRegion(w, region);
-  bool newPictures = pictures != w.pictures;
+  bool holds = !w.dirty && ImageHoldsWindow(w);
   w.layout = layout;
-  w.pictures = pictures;
   BeginFrame(w);
   DrawContext dc{fonts_, *pictures_, pending_,
                  [this](const Control& c) { return CanvasTexture(c); }};
   DrawForm(w, dc);
+  ImGui::Render();
+  // Only a window with a canvas has frames that can start from its last one.
+  bool canvas = std::any_of(f.Controls().begin(), f.Controls().end(),
+                            [](const Control* c) { return c->kind == ControlKind::Canvas; });
+  if (canvas) PrintDrawing(ImGui::GetDrawData(), w.nextDrawing);
+  if (holds && w.nextDrawing == w.drawing) {
+    // The widgets took their input and look just as the image shows them
+    // (the pointer moved over the canvas, a button went down on it): only a
+    // canvas's new picture needs showing.
+    inFrame_ = false;
+    ShowNewPictures(w, pictures, now);
+    RememberControls(w);
+    return;
+  }
+  bool newPictures = pictures != w.pictures;
+  w.pictures = pictures;
   ImU32 clear = (f.backColor & 0x00FFFFFFu) | 0xFF000000u;
   if (clipped) {
     EndClippedFrame(w, clear, region, newPictures);
   } else {
-    // Only a window with a canvas has frames that can start from its last one.
-    bool canvas = std::any_of(f.Controls().begin(), f.Controls().end(),
-                              [](const Control* c) { return c->kind == ControlKind::Canvas; });
     EndFrame(w, clear, canvas ? &w.image : nullptr);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w.window, &dw, &dh);
     w.imageWhole = canvas && w.image.Holds(dw, dh);
   }
-  if (w.imageWhole) RememberControls(w);
+  if (w.imageWhole) {
+    std::swap(w.drawing, w.nextDrawing);
+    RememberControls(w);
+  }
+}
+
+// A canvas whose scene didn't change keeps its picture: the screen already
+// shows this frame, though it's shown again now and then.
+void RealBackend::ShowNewPictures(FormSurface& w, uint64_t pictures, uint32_t now) {
+  if (pictures != w.pictures || now - w.lastFrame >= kIdleMs) DrawCanvasFrame(w);
+  w.pictures = pictures;
+  w.dirty = false;
 }
 
 // A frame in which only a few controls changed: the form is drawn again into
 // the kept image clipped to their region, and that region is shown.
 void RealBackend::EndClippedFrame(FormSurface& w, ImU32 clear, const SDL_Rect& region,
                                   bool newPictures) {
-  ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
   ClipDrawData(data, region);
   w.image.Target(w.width, w.height);
@@ -281,7 +301,7 @@ void RealBackend::Paint() {
   uint32_t now = SDL_GetTicks();
   for (size_t i = 0; i < windows_.size(); ++i) {
     FormSurface& w = *windows_[i];
-    if (!w.shown || now - w.lastFrame < kFrameMs || now - w.lastCheck < kFrameMs) continue;
+    if (!w.shown || w.SinceFrame(now) < kFrameMs || now - w.lastCheck < kFrameMs) continue;
     w.lastCheck = now;
     if (NeedsFrame(w, now)) DrawFormWindow(w);
   }

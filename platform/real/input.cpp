@@ -94,7 +94,7 @@ void RealBackend::CollectEvents(EventQueue& queue, int waitMs) {
   uint32_t now = SDL_GetTicks();
   for (auto& w : windows_) {
     if (!w->shown) continue;
-    uint32_t since = now - w->lastFrame;
+    uint32_t since = w->SinceFrame(now);
     if (w->Urgent(now)) waitMs = std::min(waitMs, since >= kFrameMs ? 0 : int(kFrameMs - since));
   }
   if (!any && pending_.empty() && waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) {
@@ -142,12 +142,14 @@ void RealBackend::HandleEvent(const SDL_Event& e) {
       if (InertMotion(*w, e)) {
         w->mouse = {float(e.motion.x), float(e.motion.y)};  // the next frame takes it
       } else {
-        Queue(*w, e);
+        Queue(*w, e, !ForCanvasAlone(*w, e));
       }
+      w->pointer = {float(e.motion.x), float(e.motion.y)};
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       FormMouse(*w, e);
+      w->pointer = {float(e.button.x), float(e.button.y)};
       break;
     case SDL_MOUSEWHEEL:
       if (!BlockingModal(*w)) Queue(*w, e);
@@ -180,6 +182,39 @@ bool RealBackend::InertMotion(const FormSurface& w, const SDL_Event& e) const {
   return before == after && !TracksPointer(after);
 }
 
+// Input that changes how no widget looks: a press on a canvas, its release
+// there, and motion within one canvas, while nothing pressed elsewhere is
+// held. The widgets still take it in their next frame, but that frame looks
+// as the last one did, the canvases' pictures aside.
+bool RealBackend::ForCanvasAlone(const FormSurface& w, const SDL_Event& e) const {
+  int button = -1;
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    button = ButtonIndex(e.button.button);
+    if (button < 0) return false;
+  } else if (e.type != SDL_MOUSEMOTION) {
+    return false;
+  }
+  for (int b = 0; b < 3; ++b) {
+    if (w.widgetPress[b] && b != button) return false;
+  }
+  const Form& f = *w.form;
+  auto canvasAt = [&](float x, float y) -> const Control* {
+    const Control* c = HitTest(f, x, y);
+    return c != nullptr && c->kind == ControlKind::Canvas ? c : nullptr;
+  };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      return canvasAt(float(e.button.x), float(e.button.y)) != nullptr;
+    case SDL_MOUSEBUTTONUP:
+      return w.canvasPress[button] != nullptr &&
+             canvasAt(float(e.button.x), float(e.button.y)) != nullptr;
+    default: {
+      const Control* to = canvasAt(float(e.motion.x), float(e.motion.y));
+      return to != nullptr && to == canvasAt(w.pointer.x, w.pointer.y);
+    }
+  }
+}
+
 void RealBackend::FormMouse(FormSurface& w, const SDL_Event& e) {
   bool down = e.type == SDL_MOUSEBUTTONDOWN;
   int button = ButtonIndex(e.button.button);
@@ -189,12 +224,15 @@ void RealBackend::FormMouse(FormSurface& w, const SDL_Event& e) {
       if (FormSurface* m = Find(*modal)) Focus(*m);
     } else {
       Queue(w, e);  // lets go of anything held
+      if (button >= 0) w.widgetPress[button] = false;
     }
     return;
   }
   if (down && !(SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS)) Focus(w);
-  Queue(w, e);
+  bool canvasAlone = ForCanvasAlone(w, e);
+  Queue(w, e, !canvasAlone);
   if (button < 0) return;
+  w.widgetPress[button] = down && !canvasAlone;
 
   Form& f = *w.form;
   float x = float(e.button.x), y = float(e.button.y);

@@ -80,6 +80,7 @@ bool RealBackend::DrawBox(Surface& box, const std::string& prompt, int style, fl
             io.DisplaySize.y - kBoxMargin - kOkHeight};
   bool clicked = ClassicButton("##ok", "OK", ok, {kOkWidth, kOkHeight}, true, true, fonts_);
   ImGui::End();
+  ImGui::Render();
   EndFrame(box, kFace);
   return clicked;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <deque>
@@ -60,6 +61,13 @@ class PictureCache {
   std::map<const char*, Picture> pictures_;
 };
 
+// Input waiting for a window's widgets; `widgets` is false for input that
+// can't change how any of them looks (it is for a 3D canvas alone).
+struct WaitingInput {
+  SDL_Event event;
+  bool widgets = true;
+};
+
 // An SDL window with its own Dear ImGui context. Input for it waits in
 // `queue` until its next frame, so that a quick press and release both reach
 // the widgets in separate frames.
@@ -67,15 +75,19 @@ struct Surface {
   SDL_Window* window = nullptr;
   uint32_t id = 0;
   ImGuiContext* imgui = nullptr;
-  std::deque<SDL_Event> queue;
+  std::deque<WaitingInput> queue;
   ImVec2 mouse{-FLT_MAX, -FLT_MAX};
   bool buttons[3] = {false, false, false};
   uint64_t time = 0;       // performance counter at the last frame
-  uint32_t lastFrame = 0;  // SDL ticks
+  uint32_t lastFrame = 0;  // SDL ticks of the last frame shown
+  uint32_t lastBuilt = 0;  // of the widgets' last frame, shown or not
   uint32_t lastCheck = 0;  // when Paint last asked whether it needs a frame
   uint32_t hotUntil = 0;   // keep drawing at full rate until then
   bool dirty = true;
   int escapes = 0;  // Esc presses fed to this frame
+
+  // Milliseconds since the last frame, shown or not.
+  uint32_t SinceFrame(uint32_t now) const { return std::min(now - lastFrame, now - lastBuilt); }
 };
 
 // What a form's window keeps between frames besides the form itself.
@@ -102,6 +114,9 @@ struct FormSurface : Surface {
   bool imageWhole = false;
   uint64_t layout = 0;
   uint64_t pictures = 0;  // the canvases' pictures on screen
+  // The drawing the image was made from (see PrintDrawing), and that of the
+  // frame being built.
+  std::vector<unsigned char> drawing, nextDrawing;
   // What the image shows of the form and of each control (see frame_reuse.h).
   uint64_t own = 0;
   std::vector<uint64_t> controlSignatures;
@@ -111,11 +126,19 @@ struct FormSurface : Surface {
   std::map<const Control*, float> scrollShown;  // rich text scroll last applied
   Control* canvasPress[3] = {nullptr, nullptr, nullptr};
   bool backgroundPress = false;
+  bool widgetPress[3] = {false, false, false};  // held since a press off the canvases
+  ImVec2 pointer{-FLT_MAX, -FLT_MAX};           // where the last input put the pointer
 
   // Input waits for the widgets, or the window changed or was just used: it
   // is drawn at its full rate.
   bool Urgent(uint32_t now) const {
     return dirty || focusDirty || !queue.empty() || int32_t(now - hotUntil) < 0;
+  }
+  // The same, less the input for the canvases alone: something besides their
+  // pictures may look different in the next frame.
+  bool WidgetsMayChange(uint32_t now) const {
+    return dirty || focusDirty || int32_t(now - hotUntil) < 0 ||
+           std::any_of(queue.begin(), queue.end(), [](const WaitingInput& i) { return i.widgets; });
   }
   // A line editor has the keyboard: its caret blinks.
   bool Editing() const;

@@ -17,16 +17,15 @@ void main() {
 }
 )";
 
-// Texel for pixel. Sampled at the texel's centre through the texture's own
-// filter, as the controls' renderer samples it, so the colours come out
-// exactly as they did when the canvas was drawn with the controls.
+// Texel for pixel, read as it is, so the colours come out exactly as they
+// do when the controls' renderer samples the canvas's texture (nearest, at
+// texel centres) with the controls.
 const char* kFragmentShader = R"(#version 330 core
 uniform sampler2D uCanvas;
 uniform vec2 uOrigin;  // the rectangle's lower left in the image
 out vec4 outColor;
 void main() {
-  vec2 uv = (gl_FragCoord.xy - uOrigin) / vec2(textureSize(uCanvas, 0));
-  outColor = vec4(texture(uCanvas, uv).rgb, 1.0);
+  outColor = vec4(texelFetch(uCanvas, ivec2(gl_FragCoord.xy - uOrigin), 0).rgb, 1.0);
 }
 )";
 

@@ -117,9 +117,10 @@ void RealBackend::Focus(Surface& s) {
   keyboardWindow_ = s.id;
 }
 
-void RealBackend::Queue(Surface& s, const SDL_Event& e) {
-  s.queue.push_back(e);
-  s.hotUntil = SDL_GetTicks() + kHotMs;
+void RealBackend::Queue(Surface& s, const SDL_Event& e, bool widgets) {
+  s.queue.push_back({e, widgets});
+  // Input a widget may show gets the window drawn at its full rate a while.
+  if (widgets) s.hotUntil = SDL_GetTicks() + kHotMs;
 }
 
 void RealBackend::FormShown(Form& form) {
@@ -153,6 +154,8 @@ void RealBackend::FormHidden(Form& form) {
   w->mouse = {-FLT_MAX, -FLT_MAX};
   std::fill(std::begin(w->buttons), std::end(w->buttons), false);
   std::fill(std::begin(w->canvasPress), std::end(w->canvasPress), nullptr);
+  std::fill(std::begin(w->widgetPress), std::end(w->widgetPress), false);
+  w->pointer = {-FLT_MAX, -FLT_MAX};
   w->backgroundPress = false;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "gl/gl_context.h"
+#include "platform/gl/scene_memory.h"
 
 namespace {
 
@@ -227,6 +228,40 @@ TEST_F(SceneRendererTest, TextureShowsTopRowAtVZeroRepeatsAndFollowsRevisions) {
   image = Render("texture_new_pixels");
   EXPECT_TRUE(Near({255, 255, 0}, At(image, 146, 118), 6));
   EXPECT_TRUE(Near({255, 255, 0}, At(image, 249, 221), 6));
+
+  // Moved with its coordinates kept, the square shows at its new place.
+  for (rm::Vector& p : mesh->positions) p.x += 3;
+  ++mesh->revision;
+  image = Render("texture_moved");
+  EXPECT_TRUE(Near(kSky, At(image, 146, 118), 6));
+  EXPECT_TRUE(Near({255, 255, 0}, At(image, 146 + 125, 118), 6));
+}
+
+// The renderer asks whether a changed look shows only when the answer can
+// serve the next frame: the view and every shape stood still.
+TEST_F(SceneRendererTest, AsksWhetherAChangedLookShowsOnlyWhenNothingElseMoved) {
+  rm::MeshBuilderPtr mesh = Glowing(scene, 1, 1, 1);
+  gltest::AddSquare(*mesh, {0, 0, 10}, kRight, kUp, 2);
+  const float here[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float there[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  const uint64_t view = platform::gl::SceneMemory::DescribeView(here, viewport, kWidth, kHeight);
+  const uint64_t turned = platform::gl::SceneMemory::DescribeView(there, viewport, kWidth, kHeight);
+  platform::gl::SceneMemory memory;
+  auto frame = [&](uint64_t seen, const float* world) {
+    for (auto& uv : mesh->uvs) uv[0] += 0.25f;  // the look drifts every frame
+    std::vector<platform::gl::SceneMemory::Visual> visuals{
+        platform::gl::SceneMemory::Describe(*mesh, world)};
+    memory.Remember(seen, visuals);
+    return visuals[0].query != 0;
+  };
+  EXPECT_FALSE(frame(view, here)) << "the first frame has nothing to compare with";
+  EXPECT_TRUE(frame(view, here)) << "only the look changed";
+  EXPECT_FALSE(frame(turned, here)) << "the view moved";
+  EXPECT_TRUE(frame(turned, here));
+  EXPECT_FALSE(frame(turned, there)) << "the shape moved";
+  EXPECT_TRUE(frame(turned, there));
+  memory.Forget(true);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 // A texture read from a file is drawn from the GPU's copy: its pixels are let

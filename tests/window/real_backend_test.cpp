@@ -19,6 +19,7 @@
 
 #include "platform/canvas/rmcanvas.h"
 #include "platform/error.h"
+#include "platform/frame_stats.h"
 #include "platform/sound/sound.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/modal.h"
@@ -423,6 +424,51 @@ TEST_F(RealBackendTest, ChangesBesideAndOverTheCanvasReachTheScreenBetweenRender
   w.Unload();
 }
 
+// Input for the canvas alone (the pointer moving over it, a click on it)
+// draws no control again: new pictures go over the kept window image, a
+// changed label is drawn alone, and the screen shows exactly what a whole
+// redraw makes.
+TEST_F(RealBackendTest, InputForTheCanvasAloneRedrawsNoWholeWindow) {
+  CanvasAndLabelWindow w;
+  rm::MeshBuilderPtr square = ShowWithSquare(w, w.canvas);
+  auto box = WaitForWindow("Real Back End Canvas And Label", 10);
+  ASSERT_TRUE(box);
+  const int cx = box->x + 20, cy = box->y + 20;  // the canvas's top left on screen
+  Xdo("mousemove " + std::to_string(cx + 140) + " " + std::to_string(cy + 90));
+  for (int i = 0; i < 10; ++i) {
+    w.canvas.Render();
+    Pump(0.05);
+  }
+  const uint64_t whole = platform::stats::WindowsDrawnWhole();
+  for (int i = 0; i < 12; ++i) {
+    Xdo("mousemove " + std::to_string(cx + 40 + 15 * i) + " " + std::to_string(cy + 30 + 9 * i));
+    if (i == 4) Xdo("click 1");
+    if (i == 8) w.score.caption = "AWAY 7";
+    square->SetColorRGB(0, i % 2 ? 1.0f : 0.9f, 0);  // a new picture every frame
+    w.canvas.Render();
+    Pump(0.03);
+  }
+  Pump(0.4);
+  EXPECT_EQ(whole, platform::stats::WindowsDrawnWhole()) << "the window was drawn whole";
+  EXPECT_EQ(1u, w.buttonsUp.size()) << "the click on the canvas was lost";
+  Image reused = Screenshot((ShotDir() / "real_canvas_input_reused.png").string(), box);
+  ASSERT_EQ(reused.width, 320);
+  Rgb green = Split(reused.At(100, 60));
+  EXPECT_GT(green.g, green.r + 40) << "the last picture never showed";
+  EXPECT_GT(BrightIn(reused, 20, 210, 280, 40), 50) << "the new label never showed";
+
+  // Shown again, the window is drawn whole: the same pixels.
+  w.Hide();
+  Pump(0.1);
+  w.Show();
+  Pump(0.4);
+  EXPECT_LT(whole, platform::stats::WindowsDrawnWhole());
+  Image redrawn = Screenshot((ShotDir() / "real_canvas_input_whole.png").string(), box);
+  ASSERT_EQ(redrawn.width, 320);
+  EXPECT_TRUE(reused.rgba == redrawn.rgba) << "a whole redraw looks different";
+  w.Unload();
+}
+
 TEST_F(RealBackendTest, ReportsTheSixteenBitPlayBufferAndMovesThePointer) {
   EXPECT_EQ(platform::backend().SystemBpp(), 16);
   EXPECT_EQ(platform::ShowCursor(false), -1);
@@ -450,6 +496,22 @@ TEST_F(RealBackendTest, ReportsTheSixteenBitPlayBufferAndMovesThePointer) {
     EXPECT_EQ(p.x, width / 2 + 10);
     EXPECT_EQ(p.y, height / 2 - 5);
   }
+  // Home again at once, with the move not yet read: it goes home all the
+  // same; and put home where it already is, it stays.
+  for (int i = 0; i < 2; ++i) {
+    platform::mouse_event(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, 32768,
+                          32768);
+    platform::DoEvents();
+    platform::GetCursorPos(p);
+    EXPECT_EQ(p.x, width / 2);
+    EXPECT_EQ(p.y, height / 2);
+  }
+  Xdo("mousemove_relative -- 7 3");
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, 32768, 32768);
+  platform::DoEvents();
+  platform::GetCursorPos(p);
+  EXPECT_EQ(p.x, width / 2);
+  EXPECT_EQ(p.y, height / 2);
   EXPECT_EQ(platform::ShowCursor(true), 0);
   double t = platform::backend().Timer();
   EXPECT_GE(t, 0);
