@@ -23,6 +23,14 @@ void FakeInput::MoveBy(int dx, int dy) {
   Flush();
 }
 
+void FakeInput::Where(int& x, int& y) {
+  ::Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned int mask = 0;
+  x = y = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
+}
+
 void FakeInput::Button(int button, bool down) {
   if (down ? !buttons_.insert(button).second : buttons_.erase(button) == 0) return;
   XTestFakeButtonEvent(display_, button, down, CurrentTime);

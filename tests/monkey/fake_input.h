@@ -16,6 +16,8 @@ class FakeInput {
 
   void MoveTo(int x, int y);
   void MoveBy(int dx, int dy);
+  // Where the pointer is on the screen.
+  void Where(int& x, int& y);
   void Button(int button, bool down);
   void Key(KeySym key, bool down);
   // What a window manager sends when its close box is pressed.

@@ -84,7 +84,7 @@ MatchInput::MatchInput(FakeInput& input, uint64_t seed, MatchWatch& watch)
 std::optional<Action> MatchInput::Enter(const GameWindow& startup) {
   // A few other things on the way (the lobby, the read-me, the option).
   if (Next() >= 0.3) return std::nullopt;
-  const Button& b = Next() < 0.7 ? kComputer : kHuman;
+  const Button& b = Next() < 0.75 ? kComputer : kHuman;
   mode_ = b.text;
   const int x = startup.x + b.left + Between(4, b.width - 4);
   const int y = startup.y + b.top + Between(4, b.height - 4);
@@ -141,25 +141,24 @@ int MatchInput::Hold(bool kick) {
     return Between(0, 12);
   }
   if (shots_ == 0) {
-    // 12 polls (96) carry the football 154 of the 175 units to the far edge,
-    // onto the bonus circle's rim.
-    if (u < 0.7) return 12;
+    // 12 polls (96) carry the football 154.6 of the 175 units to the far
+    // edge, onto the bonus circle's rim.
+    if (u < 0.75) return 12;
     if (u < 0.8) return 11;
     if (u < 0.85) return Between(13, 16);  // the automatic flick
     return Between(0, 12);
   }
-  // Then 3 and 3 polls (24, 9.6 units each), or 2 and 4, leave a corner over
-  // the edge.
-  if (u < 0.4) return 3;
-  if (u < 0.6) return 2;
-  if (u < 0.8) return 4;
+  // Then two of 3 polls (24, 9.6 units each) leave a corner over the edge.
+  if (u < 0.7) return 3;
+  if (u < 0.8) return 2;
+  if (u < 0.9) return 4;
   return Between(0, 14);
 }
 
 Action MatchInput::Shot(bool kick) {
   const int polls = Hold(kick);
-  std::string what =
-      std::string(kick ? "kick" : "flick") + " held for " + std::to_string(polls) + " polls";
+  std::string what = kick ? "kick" : "flick " + std::to_string(shots_ + 1);
+  what += " held for " + std::to_string(polls) + " polls";
   if (!kick && Next() < 0.25) {
     // Aim off the straight line a little; the aim freezes once charging.
     const int dx = Between(-10, 10);
@@ -201,6 +200,13 @@ Action MatchInput::Shot(bool kick) {
 
 Action MatchInput::Restless(const GameWindow& play, bool aiming) {
   const Fidget f = PickFidget(Next(), aiming);
+  // The game reads the pointer against its home point at the next poll of
+  // the side to play, which may come only after a picture or the other
+  // side's turn: all that motion at once would turn the aim far off the
+  // table. So the pointer goes back where it was (the home point, mostly),
+  // unless it was moved to aim.
+  int homeX = 0, homeY = 0;
+  input_.Where(homeX, homeY);
   const int steps = Between(3, 12), dx = Between(-15, 15), dy = Between(-15, 15);
   Action a{"", milliseconds(Between(10, 250))};
   auto tap = [&](KeySym key, const char* name) {
@@ -281,6 +287,7 @@ Action MatchInput::Restless(const GameWindow& play, bool aiming) {
       tap(XK_Escape, "Escape");
       break;
   }
+  if (!(aiming && f == Fidget::Turn)) input_.MoveTo(homeX, homeY);
   return a;
 }
 
