@@ -2,7 +2,6 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -40,16 +39,17 @@ enum class Fidget {
   Escape
 };
 
-// Esc ends the game: seldom enough that most matches run to their end. While
-// the side to play aims, a left click or press would launch a shot of its own
-// (a left release launches whatever the meter holds), and a pointer moved far
-// turns the aim off the table: then only what leaves the aim alone.
 struct FidgetChoice {
   Fidget kind;
   double weight;
+  // While the side to play aims, a left click or press would launch a shot
+  // of its own (a left release launches whatever the meter holds), and a
+  // pointer moved far would turn the aim off the table: then only what
+  // leaves the aim alone.
   bool whileAiming;
 };
 
+// Esc ends the game: seldom enough that most matches run to their end.
 constexpr std::array kFidgets{
     FidgetChoice{Fidget::S, 10, true},          FidgetChoice{Fidget::ShiftZoom, 8, true},
     FidgetChoice{Fidget::RightPan, 8, true},    FidgetChoice{Fidget::RightClick, 6, true},
@@ -79,11 +79,14 @@ void Sleep(int ms) {
 }  // namespace
 
 MatchInput::MatchInput(FakeInput& input, uint64_t seed, MatchWatch& watch)
-    : input_(input), rng_(seed), watch_(watch) {}
+    : input_(input), rng_(seed), watch_(watch) {
+  // Most starts go to a match after a few other things on the way (the
+  // lobby, the read-me, the option); one in four stays a while longer.
+  eagerness_ = Next() < 0.75 ? 0.3 : 0.03;
+}
 
 std::optional<Action> MatchInput::Enter(const GameWindow& startup) {
-  // A few other things on the way (the lobby, the read-me, the option).
-  if (Next() >= 0.3) return std::nullopt;
+  if (Next() >= eagerness_) return std::nullopt;
   const Button& b = Next() < 0.75 ? kComputer : kHuman;
   mode_ = b.text;
   const int x = startup.x + b.left + Between(4, b.width - 4);

@@ -45,8 +45,9 @@ class MatchInput {
   std::mt19937_64 rng_;
   MatchWatch& watch_;
   std::string mode_;
-  int shots_ = 0;        // flicks released in this possession, as far as can be told
-  int possessions_ = 0;  // results seen that end a possession
+  double eagerness_ = 0;  // the chance that an action on the start-up window enters a match
+  int shots_ = 0;         // flicks released in this possession, as far as can be told
+  int possessions_ = 0;   // results seen that end a possession
   bool leftHeld_ = false;
 };
 
