@@ -52,8 +52,13 @@ file(GLOB KWINTA_MONKEY_SOURCES CONFIGURE_DEPENDS tests/monkey/*.cpp)
 add_executable(kwinta_monkey ${KWINTA_MONKEY_SOURCES})
 target_include_directories(kwinta_monkey PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kwinta_monkey PRIVATE PkgConfig::MONKEY_X11)
-target_compile_definitions(kwinta_monkey PRIVATE KWINTA_BIN_DIR="${KWINTA_BIN}")
+target_compile_definitions(kwinta_monkey PRIVATE KWINTA_BIN_DIR="${KWINTA_BIN}"
+  KWINTA_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 add_dependencies(kwinta_monkey kwinta)
+# Its judgement of an ending and its reading of the game's report are tested
+# with the unit tests.
+target_sources(kwinta_unit_tests PRIVATE tests/monkey/ending.cpp tests/monkey/data_files.cpp
+  tests/monkey/match_watch.cpp)
 
 # --- benchmarks (print figures; never part of the test run) -------------------
 file(GLOB KWINTA_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)

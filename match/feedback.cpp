@@ -2,6 +2,7 @@
 // the scores.
 #include "app/state.h"
 #include "match/frmVorlet.h"
+#include "platform/frame_stats.h"
 
 namespace kwinta {
 
@@ -77,6 +78,7 @@ void VorletWindow::ShowMessage(int16_t MES) {
     if (buffer) PlaySound(s.*buffer, platform::DSBPLAY_DEFAULT);
   }
   Picture(MES).visible = true;
+  platform::stats::ResultShown(MES);
   if (s.GameMode == "INET") SendResult(MES);
   Refresh();
   MyDelay();

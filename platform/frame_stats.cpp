@@ -66,6 +66,14 @@ void FramePresented() {
   std::fflush(c.file);
 }
 
+void ResultShown(int picture) {
+  Counts& c = counts();
+  if (c.file == nullptr) return;
+  // Not a frame line either.
+  std::fprintf(c.file, "result %d\n", picture);
+  std::fflush(c.file);
+}
+
 void CanvasRendered() {
   ++counts().renders;
 }

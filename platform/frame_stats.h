@@ -1,8 +1,9 @@
 // Figures for the benchmark that plays a whole match: one line per frame the
 // game starts, with the process's CPU time and running counts of window
-// redraws, canvas renders, pointer re-centrings and whole-window redraws. Off unless the
-// environment variable KWINTA_FRAME_STATS names a file to append to; off, each
-// call is one test of a flag.
+// redraws, canvas renders, pointer re-centrings and whole-window redraws, and
+// a line for each result picture put up, by which the random-input run counts
+// what a match reached. Off unless the environment variable KWINTA_FRAME_STATS
+// names a file to append to; off, each call is one test of a flag.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ uint64_t WindowsDrawnWhole();
 // so that a benchmark can tell how long the program took to show itself.
 void FramePresented();
 void CanvasRendered();
+// Result picture `picture` (1 "It's Good !" to 7 "Short of End Zone !") is up.
+void ResultShown(int picture);
 void PointerHomed();
 
 }  // namespace platform::stats

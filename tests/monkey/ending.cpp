@@ -41,7 +41,8 @@ std::string XErrorReport(const std::vector<std::string>& lines,
 }  // namespace
 
 Judgement Judge(const GameEnd& end, bool sent, const std::vector<std::string>& errorLines,
-                const std::map<unsigned long, std::string>& windows) {
+                const std::map<unsigned long, std::string>& windows,
+                const std::vector<std::string>& missingData) {
   // Xlib's default handler ends the program with status 1, so an X error is
   // known by its report, whatever the status.
   if (std::string x = XErrorReport(errorLines, windows); !x.empty()) return {Verdict::XError, x};
@@ -53,10 +54,18 @@ Judgement Judge(const GameEnd& end, bool sent, const std::vector<std::string>& e
   }
   if (end.status == 0) return {Verdict::Normal, "ended, status 0"};
   if (end.status == 1) {
-    for (auto it = errorLines.rbegin(); it != errorLines.rend(); ++it) {
-      if (StartsWith(*it, "kwinta: ")) {
-        return {Verdict::OwnError, "ended itself with status 1 after \"" + *it + "\""};
-      }
+    std::string said;
+    for (auto it = errorLines.rbegin(); it != errorLines.rend() && said.empty(); ++it) {
+      if (StartsWith(*it, "kwinta: ")) said = " after \"" + *it + "\"";
+    }
+    if (missingData.empty()) {
+      return {Verdict::BadExit,
+              "ended itself with status 1" + said + " though every data file is there"};
+    }
+    if (!said.empty()) {
+      return {Verdict::OwnError, "ended itself with status 1" + said +
+                                     " (missing: " + missingData.front() +
+                                     (missingData.size() > 1 ? ", ..." : "") + ")"};
     }
   }
   std::string text = "exit status " + std::to_string(end.status);

@@ -15,13 +15,26 @@ FakeInput::FakeInput(Display* display) : display_(display) {}
 
 void FakeInput::MoveTo(int x, int y) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
-  XFlush(display_);
+  Flush();
+}
+
+void FakeInput::MoveBy(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
+  Flush();
+}
+
+void FakeInput::Where(int& x, int& y) {
+  ::Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned int mask = 0;
+  x = y = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
 }
 
 void FakeInput::Button(int button, bool down) {
   if (down ? !buttons_.insert(button).second : buttons_.erase(button) == 0) return;
   XTestFakeButtonEvent(display_, button, down, CurrentTime);
-  XFlush(display_);
+  Flush();
 }
 
 void FakeInput::Key(KeySym key, bool down) {
@@ -29,7 +42,7 @@ void FakeInput::Key(KeySym key, bool down) {
   if (code == 0) return;
   if (down ? !keys_.insert(key).second : keys_.erase(key) == 0) return;
   XTestFakeKeyEvent(display_, code, down, CurrentTime);
-  XFlush(display_);
+  Flush();
 }
 
 void FakeInput::Close(::Window window) {
@@ -41,7 +54,11 @@ void FakeInput::Close(::Window window) {
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &e);
-  XFlush(display_);
+  Flush();
+}
+
+void FakeInput::Flush() {
+  if (together_ == 0) XFlush(display_);
 }
 
 void FakeInput::ReleaseAll() {

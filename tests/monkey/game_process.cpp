@@ -20,7 +20,9 @@ constexpr size_t kKeptLines = 400;
 
 }  // namespace
 
-GameProcess::GameProcess(const std::string& program) {
+GameProcess::GameProcess(const std::string& program, const std::vector<std::string>& environment) {
+  // Made before the fork: the child only hands them on.
+  std::vector<std::string> entries = environment;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the game's stderr");
   pid_ = fork();
@@ -29,6 +31,7 @@ GameProcess::GameProcess(const std::string& program) {
     dup2(fds[1], STDERR_FILENO);
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDOUT_FILENO);
+    for (std::string& e : entries) putenv(e.data());
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -17,9 +17,10 @@ struct GameEnd {
 
 class GameProcess {
  public:
-  // Starts `program` with the monkey's environment; its standard output is
-  // thrown away. Throws std::runtime_error when it can't be started.
-  explicit GameProcess(const std::string& program);
+  // Starts `program` with the monkey's environment and `environment`'s
+  // "NAME=value" entries; its standard output is thrown away. Throws
+  // std::runtime_error when it can't be started.
+  GameProcess(const std::string& program, const std::vector<std::string>& environment);
   ~GameProcess();
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;

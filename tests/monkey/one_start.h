@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -19,9 +20,25 @@ namespace kwinta::monkey {
 
 struct StartSettings {
   std::string game;     // the game's executable
+  std::string dataDir;  // the source tree's data files, which the game's folder should hold
   long actions = 1000;  // at most this many actions in one start
   bool spareLobby = false;
   bool verbose = false;  // prints every action
+};
+
+// How far the start got in a match: the start-up window and the play window
+// share their title and size, so the play window is the one that is not the
+// first the game showed; what the match reached is the game's own report.
+struct MatchReport {
+  bool reached = false;
+  std::string mode;              // the menu button the monkey pressed, "" when none
+  long ticks = 0;                // frames and flight steps
+  std::array<int, 8> results{};  // by result picture (match_watch.h)
+  std::string ending;            // the result window's title, once one showed
+
+  int Touchdowns() const;
+  int FieldGoals() const;  // kicked, good or not
+  int GoodFieldGoals() const;
 };
 
 struct StartResult {
@@ -34,6 +51,7 @@ struct StartResult {
   int windowsShown = 0;                        // how often one was shown
   std::map<unsigned long, std::string> known;  // every window it had, by id
   std::vector<std::string> lastErrorLines;     // the end of its stderr
+  MatchReport match;
 };
 
 // Ends the game at `deadline` if it is still running then.
