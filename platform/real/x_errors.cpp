@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ int EndOnLostDisplay(Display* display) {
 
 void EndAtOnceWhenTheDisplayIsLost() {
   XSetIOErrorHandler(EndOnLostDisplay);
+  // A request written to a server that has gone raises SIGPIPE, which would
+  // end the program by that signal before Xlib sees the broken connection.
+  // Ignored, the write fails instead and the handler above runs.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void PassOverErrorsOfGoneWindows() {
