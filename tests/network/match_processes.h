@@ -108,7 +108,11 @@ class ScriptedPlayer {
     for (PictureWindow* f : {&frmHome(), &frmAway(), &frmTie()}) {
       if (f->Visible()) b_.ClickForm(*f);
     }
-    if (leaving_ == Leaving::DiesShowingAResult && state().LocalTurn && v.AnyPictures()) {
+    // Only a picture of its own shot: on the virtual clock the wait after a
+    // watched shot is over at once, so the peer's "RESULT" can come in late,
+    // when the turn has already passed here, and put the peer's picture up.
+    if (leaving_ == Leaving::DiesShowingAResult && shots_ > 0 && state().LocalTurn &&
+        v.AnyPictures()) {
       // Its "RESULT" has gone out; its "Continue" never will.
       raise(SIGKILL);
     }
