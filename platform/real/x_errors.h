@@ -1,6 +1,6 @@
 // X errors that a window the program has already destroyed can bring back,
-// and the end of the connection to the X server. Xlib's names clash with the toolkit's, so only
-// x_errors.cpp sees them.
+// and the end of the connection to the X server. Xlib's names clash with the
+// toolkit's, so only x_errors.cpp sees them.
 #pragma once
 
 namespace platform::real {
